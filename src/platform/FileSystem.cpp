@@ -1,0 +1,81 @@
+#include "platform/FileSystem.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Gbk.h"
+
+namespace zanbo {
+namespace fs = std::filesystem;
+
+std::string NativePath(std::string_view gbkPath) { return GbkToUtf8(gbkPath); }
+
+bool PathExists(std::string_view gbkPath) {
+  struct stat st;
+  return !gbkPath.empty() && ::lstat(NativePath(gbkPath).c_str(), &st) == 0;
+}
+
+bool IsFolder(std::string_view gbkPath) {
+  struct stat st;
+  return !gbkPath.empty() && ::stat(NativePath(gbkPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(std::string_view gbkPath) {
+  if (gbkPath.empty()) return false;
+  return ::mkdir(NativePath(gbkPath).c_str(), 0755) == 0 || IsFolder(gbkPath);
+}
+
+bool MakeFolderTree(std::string_view gbkPath) {
+  if (gbkPath.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(fs::path(NativePath(gbkPath)), ec);
+  return IsFolder(gbkPath);
+}
+
+bool RemoveFile(std::string_view gbkPath) {
+  return !gbkPath.empty() && std::remove(NativePath(gbkPath).c_str()) == 0;
+}
+
+bool RemoveFolderTree(std::string_view gbkPath) {
+  if (gbkPath.empty()) return false;
+  std::error_code ec;
+  // remove_all never follows a symbolic link inside the tree.
+  fs::remove_all(fs::path(NativePath(gbkPath)), ec);
+  return !ec && !PathExists(gbkPath);
+}
+
+bool RenamePath(std::string_view from, std::string_view to) {
+  return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+int64_t FileSize(std::string_view gbkPath) {
+  struct stat st;
+  if (gbkPath.empty() || ::stat(NativePath(gbkPath).c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+std::string SafeComponent(std::string_view gbkName) {
+  std::string out;
+  out.reserve(gbkName.size());
+  bool onlyDots = true;
+  for (size_t i = 0; i < gbkName.size(); ++i) {
+    unsigned char c = gbkName[i];
+    if (c >= 0x81 && c <= 0xFE && i + 1 < gbkName.size()) {  // a double-byte character
+      out += gbkName[i];
+      out += gbkName[++i];
+      onlyDots = false;
+      continue;
+    }
+    if (c == '/' || c == '\\') c = '_';
+    if (c != '.') onlyDots = false;
+    out += static_cast<char>(c);
+  }
+  if (onlyDots)
+    for (char& c : out) c = '_';
+  return out;
+}
+
+}  // namespace zanbo

@@ -1,0 +1,116 @@
+#include "platform/TextFile.h"
+
+#include <unistd.h>
+
+#include <utility>
+
+#include "platform/FileSystem.h"
+
+namespace zanbo {
+
+File::File(std::string_view gbkPath, Mode mode, bool textMode) : text_(textMode) {
+  static const char* const kModes[] = {"rb", "wb", "ab", "r+b"};
+  if (!gbkPath.empty())
+    fp_ = std::fopen(NativePath(gbkPath).c_str(), kModes[static_cast<int>(mode)]);
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept
+    : fp_(std::exchange(other.fp_, nullptr)), text_(other.text_) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fp_ = std::exchange(other.fp_, nullptr);
+    text_ = other.text_;
+  }
+  return *this;
+}
+
+size_t File::Write(std::string_view data) {
+  if (!fp_ || data.empty()) return 0;
+  if (!text_) return std::fwrite(data.data(), 1, data.size(), fp_);
+  size_t done = 0;
+  while (done < data.size()) {
+    size_t nl = data.find('\n', done);
+    size_t end = nl == std::string_view::npos ? data.size() : nl;
+    if (end > done && std::fwrite(data.data() + done, 1, end - done, fp_) != end - done) break;
+    done = end;
+    if (nl == std::string_view::npos) break;
+    if (std::fwrite("\r\n", 1, 2, fp_) != 2) break;
+    ++done;
+  }
+  return done;
+}
+
+size_t File::Read(char* buf, size_t n) { return fp_ ? std::fread(buf, 1, n, fp_) : 0; }
+
+bool File::Seek(int64_t offset) { return fp_ && fseeko(fp_, offset, SEEK_SET) == 0; }
+
+bool File::Sync() { return fp_ && std::fflush(fp_) == 0 && ::fsync(fileno(fp_)) == 0; }
+
+bool File::Close() {
+  if (!fp_) return false;
+  bool ok = std::ferror(fp_) == 0;
+  ok = std::fclose(fp_) == 0 && ok;
+  fp_ = nullptr;
+  return ok;
+}
+
+std::string ToTextMode(std::string_view data) {
+  std::string out;
+  out.reserve(data.size() + data.size() / 16);
+  for (char c : data) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string FromTextMode(std::string_view data) {
+  std::string out;
+  out.reserve(data.size());
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') continue;
+    out += data[i];
+  }
+  return out;
+}
+
+std::optional<std::string> ReadWholeFile(std::string_view gbkPath, bool textMode) {
+  File f(gbkPath, File::Mode::Read, false);
+  if (!f.IsOpen()) return std::nullopt;
+  std::string data;
+  char buf[65536];
+  for (size_t n; (n = f.Read(buf, sizeof buf)) > 0;) data.append(buf, n);
+  return textMode ? FromTextMode(data) : data;
+}
+
+bool WriteWholeFile(std::string_view gbkPath, std::string_view data, bool textMode) {
+  File f(gbkPath, File::Mode::Write, textMode);
+  if (!f.IsOpen()) return false;
+  bool ok = f.Write(data) == data.size();
+  return f.Close() && ok;
+}
+
+bool AppendToFile(std::string_view gbkPath, std::string_view data, bool textMode) {
+  File f(gbkPath, File::Mode::Append, textMode);
+  if (!f.IsOpen()) return false;
+  bool ok = f.Write(data) == data.size();
+  return f.Close() && ok;
+}
+
+bool ReplaceFileAtomically(std::string_view gbkPath, std::string_view data, bool textMode) {
+  std::string temp = std::string(gbkPath) + ".tmp" + std::to_string(::getpid());
+  File f(temp, File::Mode::Write, textMode);
+  if (!f.IsOpen()) return false;
+  bool ok = f.Write(data) == data.size();
+  ok = ok && f.Sync();
+  ok = f.Close() && ok;
+  if (ok && RenamePath(temp, gbkPath)) return true;
+  RemoveFile(temp);
+  return false;
+}
+
+}  // namespace zanbo

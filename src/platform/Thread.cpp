@@ -1,0 +1,83 @@
+#include "platform/Thread.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <system_error>
+#include <thread>
+
+namespace zanbo {
+namespace {
+
+thread_local CancelToken* t_token = nullptr;
+
+std::mutex g_runningMutex;
+std::condition_variable g_runningChanged;
+int g_running = 0;
+
+}  // namespace
+
+void CancelToken::Cancel() {
+  std::lock_guard lock(mutex_);
+  cancelled_.store(true, std::memory_order_release);
+  if (abortHook_) abortHook_();
+}
+
+void CancelToken::SetAbortHook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  abortHook_ = std::move(hook);
+}
+
+CancelToken* CurrentCancelToken() { return t_token; }
+
+bool CurrentThreadCancelled() { return t_token && t_token->Cancelled(); }
+
+ThreadHandle ThreadHandle::Start(std::function<int()> routine) {
+  ThreadHandle handle;
+  handle.state_ = std::make_shared<State>();
+  {
+    std::lock_guard lock(g_runningMutex);
+    ++g_running;
+  }
+  try {
+    // The thread keeps its own reference to its state, so a handle cleared by the watchdog
+    // never frees what the thread still uses.
+    std::thread([state = handle.state_, routine = std::move(routine)] {
+      t_token = &state->token;
+      int result = routine();
+      t_token = nullptr;
+      state->result.store(result);
+      state->finished.store(true, std::memory_order_release);
+      std::lock_guard lock(g_runningMutex);
+      --g_running;
+      g_runningChanged.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    std::lock_guard lock(g_runningMutex);
+    --g_running;
+    return {};
+  }
+  return handle;
+}
+
+bool ThreadHandle::Alive() const {
+  return state_ && !state_->finished.load(std::memory_order_acquire);
+}
+
+int ThreadHandle::Result() const { return state_ ? state_->result.load() : -1; }
+
+void ThreadHandle::Terminate() {
+  if (state_) state_->token.Cancel();
+}
+
+int RunningWorkerThreads() {
+  std::lock_guard lock(g_runningMutex);
+  return g_running;
+}
+
+bool WaitForWorkerThreads(int timeoutMs) {
+  std::unique_lock lock(g_runningMutex);
+  return g_runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [] { return g_running == 0; });
+}
+
+}  // namespace zanbo
