@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace zanbo {
 namespace {
@@ -67,6 +68,38 @@ int ThreadHandle::Result() const { return state_ ? state_->result.load() : -1; }
 
 void ThreadHandle::Terminate() {
   if (state_) state_->token.Cancel();
+}
+
+void ThreadRecord::Set(ThreadHandle handle) {
+  std::lock_guard lock(mutex_);
+  handle_ = std::move(handle);
+}
+
+ThreadHandle ThreadRecord::Get() const {
+  std::lock_guard lock(mutex_);
+  return handle_;
+}
+
+bool ThreadRecord::Alive() const { return Get().Alive(); }
+
+void ThreadRecord::Clear() {
+  std::lock_guard lock(mutex_);
+  handle_.Reset();
+}
+
+void ThreadRecord::TerminateAndClear() {
+  ThreadHandle handle;
+  {
+    std::lock_guard lock(mutex_);
+    handle = std::move(handle_);
+    handle_.Reset();
+  }
+  handle.Terminate();
+}
+
+bool ThreadRecord::Empty() const {
+  std::lock_guard lock(mutex_);
+  return !handle_;
 }
 
 int RunningWorkerThreads() {

@@ -79,6 +79,23 @@ class ThreadHandle {
   std::shared_ptr<State> state_;
 };
 
+// A thread record shared between threads (the dispatcher sets it, the watchdog polls and
+// clears it, the window stops it): a ThreadHandle behind a lock.
+class ThreadRecord {
+ public:
+  void Set(ThreadHandle handle);
+  ThreadHandle Get() const;
+  bool Alive() const;
+  void Clear();
+  // Terminates the thread and clears the record at that moment.
+  void TerminateAndClear();
+  bool Empty() const;
+
+ private:
+  mutable std::mutex mutex_;
+  ThreadHandle handle_;
+};
+
 // Threads started through ThreadHandle that have not yet returned. Shutdown and tests wait
 // for this to reach zero so that no worker outlives the objects it uses.
 int RunningWorkerThreads();

@@ -1,0 +1,47 @@
+// What the crawl and the job logic need of their window. The Qt main window implements it;
+// tests implement it in memory. Unless a method says otherwise it may be called from any
+// thread: the window hands the work to its own thread and keeps the order of the calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zanbo {
+
+enum class LogPane { Download = 0, Save = 1 };
+
+class GrabberWindow {
+ public:
+  virtual ~GrabberWindow() = default;
+
+  // The two log panes: a GBK line (its own line feed included) appended at the end.
+  virtual void AppendToPane(LogPane pane, const std::string& gbkText) = 0;
+  virtual void ClearPanes() = 0;
+
+  // The address box (GBK) and its list of recent addresses, most recent first.
+  virtual std::string AddressText() = 0;
+  virtual void SetAddressText(const std::string& gbkText) = 0;
+  virtual void SetRecentAddresses(const std::vector<std::string>& gbkAddresses) = 0;
+  // The depth box index (-1 when nothing is selected) and the six kind boxes in the order
+  // page, text, picture, music, flash, video (1 checked, 0 not).
+  virtual int DepthIndex() = 0;
+  virtual void KindBoxes(int out[6]) = 0;
+
+  virtual void SetStatusText(int part, const std::string& gbkText) = 0;
+  virtual void SetStartCaption(const std::string& gbkText) = 0;
+
+  // Modal message boxes with the program's title. Called on a worker thread they block
+  // that thread until the user answers.
+  virtual void ShowMessage(const std::string& gbkText) = 0;
+  virtual bool AskYesNo(const std::string& gbkText) = 0;
+
+  // The window's timers 1 and 2.
+  virtual void SetTimer(int id, int intervalMs) = 0;
+  virtual void KillTimer(int id) = 0;
+
+  // Shell actions: open a folder, a file or an address with the default program; power off.
+  virtual void OpenWithShell(const std::string& gbkPathOrUrl) = 0;
+  virtual void PowerOff() = 0;
+};
+
+}  // namespace zanbo
