@@ -1,5 +1,7 @@
 #include "crawl/CrawlState.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -158,6 +160,14 @@ void CopyField(char* field, size_t width, const char* text) {
   size_t n = text ? strnlen(text, width - 1) : 0;
   if (n) std::memcpy(field, text, n);
   field[n] = '\0';
+}
+
+void FormatField(char* field, size_t width, const char* format, ...) {
+  if (!field || width == 0) return;
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(field, width, format, args);
+  va_end(args);
 }
 
 }  // namespace zanbo

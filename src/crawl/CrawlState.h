@@ -154,7 +154,9 @@ void StopAllCrawlThreads();
 // dispatcher, 5 the text extractor, 0 nothing.
 int CrawlThreadsBusy();
 
-// Copies text into a fixed field, cutting it to fit; always zero-terminates.
+// Copy or format into a fixed field, cutting the text to fit; always zero-terminates.
 void CopyField(char* field, size_t width, const char* text);
+void FormatField(char* field, size_t width, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 }  // namespace zanbo

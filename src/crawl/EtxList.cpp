@@ -2,20 +2,28 @@
 
 namespace zanbo {
 
-bool EtxList::AppendIfAbsent(std::string_view entry) {
-  std::lock_guard lock(mutex_);
-  if (text_.find(entry) != std::string::npos) return false;
-  if (text_.size() + entry.size() + 1 > capacity_) return false;
-  text_.append(entry);
-  return true;
+namespace {
+constexpr char kEtx = '\x03';
 }
 
-bool EtxList::Contains(std::string_view entry) const { return Find(entry) != std::string::npos; }
+bool EtxList::ContainsLocked(std::string_view entry) const {
+  if (entry.empty()) return false;
+  for (size_t at = text_.find(entry); at != std::string::npos; at = text_.find(entry, at + 1))
+    if (at == 0 || text_[at - 1] == kEtx) return true;
+  return false;
+}
 
-size_t EtxList::Find(std::string_view entry) const {
+EtxList::Append EtxList::AppendIfAbsent(std::string_view entry) {
   std::lock_guard lock(mutex_);
-  size_t at = text_.find(entry);
-  return at == std::string::npos ? at : at + entry.size();
+  if (ContainsLocked(entry)) return Append::Present;
+  if (text_.size() + entry.size() + 1 > capacity_) return Append::Full;
+  text_.append(entry);
+  return Append::Added;
+}
+
+bool EtxList::Contains(std::string_view entry) const {
+  std::lock_guard lock(mutex_);
+  return ContainsLocked(entry);
 }
 
 void EtxList::Clear() {

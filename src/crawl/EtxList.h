@@ -11,17 +11,19 @@ class EtxList {
  public:
   explicit EtxList(size_t capacity) : capacity_(capacity) {}
 
-  // Appends entry unless its exact text already occurs in the list. Returns false when it
-  // was there or would not fit (the capacity, terminator included, is never exceeded).
-  bool AppendIfAbsent(std::string_view entry);
+  enum class Append { Added, Present, Full };
+  // Appends entry (which carries its own ETX framing) unless it is already an entry of the
+  // list; the capacity, terminator included, is never exceeded.
+  Append AppendIfAbsent(std::string_view entry);
   bool Contains(std::string_view entry) const;
-  // The position just past the entry (its end) when present, else npos.
-  size_t Find(std::string_view entry) const;
   void Clear();
   std::string Snapshot() const;
   bool Empty() const;
 
  private:
+  // An occurrence counts only where an entry begins: at the start or after an ETX.
+  bool ContainsLocked(std::string_view entry) const;
+
   mutable std::mutex mutex_;
   size_t capacity_;
   std::string text_;

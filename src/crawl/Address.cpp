@@ -1,0 +1,111 @@
+#include "crawl/Address.h"
+
+#include <cstring>
+
+#include "crawl/CrawlState.h"
+#include "crawl/TextMatch.h"
+#include "platform/Gbk.h"
+
+namespace zanbo {
+namespace {
+
+const char kGenericSuffixes[] =
+    ".com.org.gov.edu.mil.biz.name.info.mobi.pro.travel.museum.int.areo.post.rec.asia";
+
+bool IsHttps(const char* address) { return StartsWithAny(address, "https://") == 8; }
+
+bool EndsWithSlash(const char* text) {
+  size_t n = std::strlen(text);
+  return n > 0 && text[n - 1] == '/';
+}
+
+}  // namespace
+
+bool NormalizeUrl(char* buf) {
+  if (!buf || !*buf) return false;
+  char scratch[kUrlSize];
+  size_t n = 0;
+  for (const char* p = buf; *p && n < kUrlSize - 1; ++p) {
+    if (*p == ' ') continue;
+    scratch[n++] = *p == '\\' ? '/' : *p;
+  }
+  scratch[n] = '\0';
+  if (n == 0) return false;
+  std::memcpy(buf, scratch, n + 1);
+  if (StartsWithAny(buf, patterns::kSchemes) != 0) return true;
+  if (!*g_hostUrl)
+    FormatField(buf, kUrlSize, "http://%s", scratch);
+  else if (scratch[0] == '/')
+    FormatField(buf, kUrlSize, "%s%s", g_hostUrl, scratch);
+  else
+    FormatField(buf, kUrlSize, EndsWithSlash(g_baseUrl) ? "%s%s" : "%s/%s", g_baseUrl, scratch);
+  return true;
+}
+
+void ResolveLink(const char* link, const char* pageAddress, char* out) {
+  if (!out) return;
+  if (!link) link = "";
+  if (StartsWithAny(link, patterns::kSchemes) != 0)
+    FormatField(out, kUrlSize, "%s", link);
+  else if (!*g_hostUrl)
+    FormatField(out, kUrlSize, IsHttps(pageAddress) ? "https://%s" : "http://%s", link);
+  else if (link[0] == '/')
+    FormatField(out, kUrlSize, "%s%s", g_hostUrl, link);
+  else
+    FormatField(out, kUrlSize, EndsWithSlash(g_baseUrl) ? "%s%s" : "%s/%s", g_baseUrl, link);
+}
+
+std::string SiteNameOfHost(const std::string& h) {
+  long t = static_cast<long>(h.size());
+  long u = static_cast<long>(h.rfind('.'));
+  if (u == static_cast<long>(std::string::npos) || u <= 0) return h;
+  std::string f = h.substr(0, u);
+  long v = static_cast<long>(f.rfind('.'));
+  if (v == static_cast<long>(std::string::npos) || v < 1) v = 0;
+  if (v > 0 && std::strstr(kGenericSuffixes, f.c_str() + v)) {
+    size_t before = v > 0 ? f.rfind('.', v - 1) : std::string::npos;
+    v = before == std::string::npos ? 0 : static_cast<long>(before);
+  }
+  return v > 0 ? h.substr(v + 1, t - v - 1) : h;
+}
+
+SplitResult SplitPageAddress(const char* address, std::string* pageName) {
+  if (pageName) pageName->clear();
+  if (!address) return SplitResult::NotDerived;
+  int n = StartsWithAny(address, patterns::kSchemes);
+  long length = static_cast<long>(std::strlen(address));
+  if (n < 7 || n >= length - 1) return SplitResult::NotDerived;
+
+  std::string rest(address + n);
+  std::string host = rest.substr(0, rest.find('/'));
+  const char* scheme = IsHttps(address) ? "https://" : "http://";
+  size_t slash = rest.rfind('/');
+  bool wholeRest = slash == std::string::npos || slash == rest.size() - 1;
+  std::string base = scheme + (wholeRest ? rest : rest.substr(0, slash));
+  if (host.empty() || std::strlen(scheme) + host.size() >= kHostSize || base.size() >= kBaseUrlSize)
+    return SplitResult::Unusable;
+
+  CopyField(g_host, kHostSize, host.c_str());
+  if (g_curDepth == 0) CopyField(g_siteName, kHostSize, SiteNameOfHost(host).c_str());
+  CopyField(g_hostUrl, kHostSize, (scheme + host).c_str());
+  CopyField(g_baseUrl, kBaseUrlSize, base.c_str());
+  if (pageName) *pageName = wholeRest ? Gbk("网页.htm") : rest.substr(slash + 1);
+  return SplitResult::Derived;
+}
+
+std::string MakeFolderName(const char* address) {
+  std::string out;
+  if (address) {
+    size_t n = strnlen(address, 128);
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char c = address[i];
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.')
+        out += static_cast<char>(c);
+      else if (c == '/' && address[i + 1] != '\0')
+        out += '-';
+    }
+  }
+  return out.empty() ? "unknown" : out;
+}
+
+}  // namespace zanbo

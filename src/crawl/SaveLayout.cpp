@@ -1,0 +1,172 @@
+#include "crawl/SaveLayout.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "crawl/CrawlState.h"
+#include "crawl/TextMatch.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+
+namespace zanbo {
+namespace {
+
+bool IsAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAddressChar(unsigned char c) {
+  return IsAlnum(c) || (c && std::strchr(patterns::kAddressChars, c));
+}
+
+const std::string& CurrentTopFolder() {
+  return g_classifyByType ? TypeTopFolder() : SiteTopFolder();
+}
+
+std::string SiteFolderPath() { return g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder; }
+
+// Where the address that ends at extension q begins, walking back no further than start;
+// null when the match is not a link.
+const char* AddressStart(const char* start, const char* q) {
+  for (const char* p = q - 1; p >= start; --p) {
+    unsigned char c = *p;
+    if (c == '"' || c == '\'' || c == '(') return p + 1;
+    if (!IsAddressChar(c)) return nullptr;
+    int n = StartsWithAny(p, patterns::kAttributeStarts);
+    if (n > 0) return p + n;
+  }
+  return nullptr;
+}
+
+const char* KindOfDottedExtension(const char* q) {
+  if (StartsWithAny(q, patterns::kMusicDotted)) return "music";
+  if (StartsWithAny(q, patterns::kFlashDotted)) return "flash";
+  if (StartsWithAny(q, patterns::kVideoDotted)) return "movie";
+  if (StartsWithAny(q, patterns::kPicturesDotted)) return "picture";
+  return "css";
+}
+
+class LocalisingWriter {
+ public:
+  LocalisingWriter(File* file, bool stylesheet) : file_(file), stylesheet_(stylesheet) {}
+
+  size_t Run(char* text) {
+    const char* start = text;
+    int n = 0;
+    for (char* q = FindAny(text, patterns::kLocalisableDotted, &n); q;) {
+      BlankDottedTail(q, n);
+      const char* s = AddressStart(start, q);
+      if (s) {
+        if (s[1] == ' ') ++s;
+        if (s[0] == '=' || s[1] == '"') ++s;
+        if (!Write(start, s - start)) return 0;
+        if (!WritePrefix(s, q, n)) return 0;
+        start = FileNameStart(s, q);
+      }
+      if (!q[n]) break;
+      q = FindAny(q + 4, patterns::kLocalisableDotted, &n);
+    }
+    if (!Write(start, std::strlen(start))) return 0;
+    return written_;
+  }
+
+ private:
+  // a.jpg.php is treated as a.jpg followed by blanks.
+  static void BlankDottedTail(char* q, int n) {
+    char* p = q + n;
+    if (*p != '.') return;
+    *p++ = ' ';
+    while (p < q + 23 && IsAlnum(*p)) *p++ = ' ';
+  }
+
+  // After the last "/" or double quote between s and q, so the remote name is kept.
+  static const char* FileNameStart(const char* s, const char* q) {
+    for (const char* p = q - 1; p >= s; --p)
+      if (*p == '/' || *p == '"') return p + 1;
+    return s;
+  }
+
+  bool WritePrefix(const char* s, const char* q, int n) {
+    char prefix[64];
+    if (stylesheet_ && StartsWithAny(q, patterns::kPicturesDotted)) {
+      std::string entry(s, q + n);
+      entry += ETX;
+      int number = counters_.css;
+      if (g_cssImageList.AppendIfAbsent(entry) == EtxList::Append::Present)
+        number = counters_.css - 1;
+      else
+        ++counters_.css;
+      std::snprintf(prefix, sizeof prefix, "%d_", number);
+    } else {
+      const char* kind = KindOfDottedExtension(q);
+      std::snprintf(prefix, sizeof prefix, "%s\\%d_", kind, counters_.Next(kind));
+    }
+    return Write(prefix, std::strlen(prefix));
+  }
+
+  bool Write(const char* data, size_t n) {
+    size_t done = n ? file_->Write(std::string_view(data, n)) : 0;
+    written_ += done;
+    return done > 0;
+  }
+
+  struct Counters {
+    int css = 1, picture = 1, music = 1, flash = 1, movie = 1;
+    int Next(const char* kind) {
+      int& c = !std::strcmp(kind, "picture") ? picture
+               : !std::strcmp(kind, "music") ? music
+               : !std::strcmp(kind, "flash") ? flash
+               : !std::strcmp(kind, "movie") ? movie
+                                              : css;
+      return c++;
+    }
+  };
+
+  File* file_;
+  bool stylesheet_;
+  Counters counters_;
+  size_t written_ = 0;
+};
+
+}  // namespace
+
+const std::string& SiteTopFolder() {
+  static const std::string name = Gbk("Zanbo网站保存");
+  return name;
+}
+
+const std::string& TypeTopFolder() {
+  static const std::string name = Gbk("Zanbo网站分类");
+  return name;
+}
+
+void EnsureFolder(const char* site, const char* kind) {
+  std::string path = g_saveRoot + "/" + CurrentTopFolder();
+  if (site && *site) path += "/" + SafeComponent(site);
+  if (kind && *kind) path += "/" + SafeComponent(kind);
+  if (!PathExists(path)) MakeFolder(path);
+}
+
+std::string DownloadRecordPath() { return SiteFolderPath() + "/" + Gbk("下载记录.txt"); }
+
+std::string SaveRecordPath() { return SiteFolderPath() + "/" + Gbk("保存记录.txt"); }
+
+std::string ResultFolderPath() {
+  if (g_classifyByType) return g_saveRoot + "/" + TypeTopFolder();
+  std::string path = g_saveRoot + "/" + SiteTopFolder();
+  if (*g_siteFolder) path += "/" + std::string(g_siteFolder);
+  return path;
+}
+
+std::string ResourcePath(const char* kind, int seq, const std::string& fileName) {
+  std::string folder = g_classifyByType ? g_saveRoot + "/" + TypeTopFolder() : SiteFolderPath();
+  return folder + "/" + kind + "/" + std::to_string(seq) + "_" + fileName;
+}
+
+size_t WritePageLocalised(char* text, File* file, bool stylesheet) {
+  if (!text || !file || !file->IsOpen()) return 0;
+  return LocalisingWriter(file, stylesheet).Run(text);
+}
+
+}  // namespace zanbo

@@ -1,0 +1,31 @@
+// Where a job's files go: the two layouts under g_saveRoot (by site, by resource type), the
+// kind folders, the record files, and the localising writer that points a saved page's
+// resource links at the local copies.
+#pragma once
+
+#include <string>
+
+namespace zanbo {
+
+class File;
+
+const std::string& SiteTopFolder();  // "Zanbo网站保存" in GBK
+const std::string& TypeTopFolder();  // "Zanbo网站分类" in GBK
+
+// Makes g_saveRoot/<top of the current layout>[/site][/kind] when nothing exists there (one
+// level: the callers make the levels top down). Never reports failure.
+void EnsureFolder(const char* site, const char* kind);
+
+std::string DownloadRecordPath();  // the by-site "下载记录.txt" of g_siteFolder
+std::string SaveRecordPath();      // the by-site "保存记录.txt" of g_siteFolder
+std::string ResultFolderPath();    // the folder the result command opens
+// The saved file of a resource: <layout>/<kind>/<seq>_<name>; name must be a safe component.
+std::string ResourcePath(const char* kind, int seq, const std::string& fileName);
+
+// Writes a zero-terminated text to file with its resource links rewritten to local names
+// (pages: "picture\1_a.jpg"; stylesheets: "1_bg.png", recording the pictures in
+// g_cssImageList). Modifies the text in place (dotted tails after an extension become
+// blanks). Returns the bytes written, or 0 when any write wrote nothing.
+size_t WritePageLocalised(char* text, File* file, bool stylesheet);
+
+}  // namespace zanbo

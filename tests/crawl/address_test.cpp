@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "crawl/Address.h"
+#include "crawl/CrawlState.h"
+#include "crawl/PageQueue.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+#include "support/CrawlFixture.h"
+
+namespace zanbo {
+namespace {
+
+using AddressTest = test::CrawlTest;
+
+std::string Normalized(const std::string& in) {
+  char buf[kUrlSize] = {};
+  CopyField(buf, kUrlSize, in.c_str());
+  return NormalizeUrl(buf) ? std::string(buf) : "(false)";
+}
+
+TEST_F(AddressTest, NormalizeUrlAtTheStartOfARun) {
+  EXPECT_EQ(Normalized(" h.a.b\\c "), "http://h.a.b/c");
+  EXPECT_EQ(Normalized("https://x/y z"), "https://x/yz");
+  EXPECT_EQ(Normalized("   "), "(false)");
+  EXPECT_EQ(Normalized(""), "(false)");
+  EXPECT_FALSE(NormalizeUrl(nullptr));
+  std::string longAddress(kUrlSize - 1, 'a');
+  EXPECT_EQ(Normalized(longAddress).size(), kUrlSize - 1);  // cut, never overrun
+}
+
+TEST_F(AddressTest, NormalizeUrlCompletesFromTheCurrentPage) {
+  ASSERT_EQ(SplitPageAddress("http://h.a.b/d/p.htm", nullptr), SplitResult::Derived);
+  EXPECT_EQ(Normalized("/x.htm"), "http://h.a.b/x.htm");
+  EXPECT_EQ(Normalized("x.htm"), "http://h.a.b/d/x.htm");
+}
+
+TEST_F(AddressTest, ResolveLink) {
+  struct Case {
+    const char* page;
+    const char* link;
+    const char* expected;
+  } cases[] = {
+      {"http://h/d/", "x.htm", "http://h/d/x.htm"},
+      {"http://h/d/p.htm", "x.htm", "http://h/d/x.htm"},
+      {"http://h/d/p.htm", "/y.htm", "http://h/y.htm"},
+      {"http://h/d/p.htm", "HTTP://o/z", "HTTP://o/z"},
+      {"https://h/p", "../a?b#c", "https://h/../a?b#c"},  // no dot segments removed
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(SplitPageAddress(c.page, nullptr), SplitResult::Derived);
+    char out[kUrlSize];
+    ResolveLink(c.link, c.page, out);
+    EXPECT_STREQ(out, c.expected) << c.page << " + " << c.link;
+  }
+}
+
+TEST_F(AddressTest, ResolveLinkBeforeAnyPageUsesThePageScheme) {
+  char out[kUrlSize];
+  ResolveLink("h/x", "https://p/", out);
+  EXPECT_STREQ(out, "https://h/x");
+  ResolveLink("h/x", "http://p/", out);
+  EXPECT_STREQ(out, "http://h/x");
+}
+
+TEST(SiteName, GenericSuffixRule) {
+  struct Case {
+    const char* host;
+    const char* site;
+  } cases[] = {
+      {"w.s.com.cn", "s.com.cn"}, {"w.s.cn", "s.cn"},     {"s.cn", "s.cn"},
+      {"w.s.co.uk", "s.co.uk"},   {"s.co.uk", "s.co.uk"}, {"localhost", "localhost"},
+      {".x", ".x"},               {"a.b.c.d", "b.c.d"},  // ".c" occurs in ".com"
+      {"a.b.x.y", "x.y"},     {"127.0.0.1:80", "0.1:80"},
+      {"..", ".."},               {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SiteNameOfHost(c.host), c.site) << c.host;
+}
+
+TEST_F(AddressTest, SplitPageAddress) {
+  struct Case {
+    const char* address;
+    SplitResult result;
+    const char* host;
+    const char* hostUrl;
+    const char* baseUrl;
+    std::string page;
+  } cases[] = {
+      {"http://w.s.com.cn/d/p.htm?a=1", SplitResult::Derived, "w.s.com.cn", "http://w.s.com.cn",
+       "http://w.s.com.cn/d", "p.htm?a=1"},
+      {"https://h/d/", SplitResult::Derived, "h", "https://h", "https://h/d/", Gbk("网页.htm")},
+      {"http://hh", SplitResult::Derived, "hh", "http://hh", "http://hh", Gbk("网页.htm")},
+      {"http://h/", SplitResult::Derived, "h", "http://h", "http://h/", Gbk("网页.htm")},
+      {"http:///x", SplitResult::Unusable, "", "", "", ""},
+      {"https://", SplitResult::NotDerived, "", "", "", ""},
+      {"http://x", SplitResult::NotDerived, "", "", "", ""},  // needs two bytes after the scheme
+      {"ftp://h/x", SplitResult::NotDerived, "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    test::ResetCrawlState();
+    std::string page = "unchanged";
+    EXPECT_EQ(SplitPageAddress(c.address, &page), c.result) << c.address;
+    EXPECT_STREQ(g_host, c.host) << c.address;
+    EXPECT_STREQ(g_hostUrl, c.hostUrl) << c.address;
+    EXPECT_STREQ(g_baseUrl, c.baseUrl) << c.address;
+    EXPECT_EQ(page, c.page) << c.address;
+  }
+}
+
+TEST_F(AddressTest, SiteNameIsKeptBelowTheStartPage) {
+  SplitPageAddress("http://w.x.com/", nullptr);
+  EXPECT_STREQ(g_siteName, "x.com");
+  g_curDepth = 1;
+  SplitPageAddress("http://w.y.com/", nullptr);
+  EXPECT_STREQ(g_siteName, "x.com");
+  EXPECT_STREQ(g_host, "w.y.com");
+}
+
+TEST_F(AddressTest, OversizedPartsAreRefusedNotCut) {
+  SplitPageAddress("http://ok/x", nullptr);
+  std::string longHost = "http://" + std::string(60, 'h') + "/x";
+  EXPECT_EQ(SplitPageAddress(longHost.c_str(), nullptr), SplitResult::Unusable);
+  std::string longBase = "http://h/" + std::string(130, 'd') + "/p.htm";
+  EXPECT_EQ(SplitPageAddress(longBase.c_str(), nullptr), SplitResult::Unusable);
+  EXPECT_STREQ(g_hostUrl, "http://ok");  // the previous page's parts stay whole
+  std::string fits = "http://" + std::string(56, 'h') + "/";
+  EXPECT_EQ(SplitPageAddress(fits.c_str(), nullptr), SplitResult::Derived);
+  EXPECT_EQ(std::strlen(g_hostUrl), 63u);
+}
+
+TEST(MakeFolderName, Table) {
+  EXPECT_EQ(MakeFolderName("http://a.b/c/"), "http--a.b-c");
+  EXPECT_EQ(MakeFolderName("\xCD\xF8\xD2\xB3"), "unknown");
+  EXPECT_EQ(MakeFolderName(""), "unknown");
+  EXPECT_EQ(MakeFolderName(nullptr), "unknown");
+  EXPECT_EQ(MakeFolderName(std::string(200, 'a').c_str()).size(), 128u);
+}
+
+TEST_F(AddressTest, IsNewPageUrlReadsTheQueueFile) {
+  g_startUrl = "http://h/";
+  EXPECT_FALSE(IsNewPageUrl("http://h/"));
+  EXPECT_FALSE(IsNewPageUrl(""));
+  EXPECT_FALSE(IsNewPageUrl(nullptr));
+  EXPECT_TRUE(IsNewPageUrl("http://h/a"));  // no queue file yet
+
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, "1\x07http://h/a\x03http://h/b\x03"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/a"));  // the first entry after a depth marker
+  EXPECT_FALSE(IsNewPageUrl("http://h/b"));
+  EXPECT_TRUE(IsNewPageUrl("http://h/A"));   // exact, with case
+}
+
+TEST_F(AddressTest, IsNewPageUrlFollowsTheFileAsItChanges) {
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, "1\x07http://h/a\x03"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/a"));
+  ASSERT_TRUE(AppendToFile(g_queuePath, "2\x07http://h/b\x03"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/b"));
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, "1\x07http://h/c\x03"));  // replaced, same size
+  EXPECT_TRUE(IsNewPageUrl("http://h/a"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/c"));
+  ASSERT_TRUE(AppendToFile(g_queuePath, "http://h/unfinished"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/d"));  // an unfinished last entry stops the reading
+  ASSERT_TRUE(AppendToFile(g_queuePath, "\x03"));
+  EXPECT_TRUE(IsNewPageUrl("http://h/d"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/unfinished"));
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, std::string(2000, 'x') + "\x03http://h/e\x03"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/z"));  // 2,000 bytes without ETX stop the reading
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, ""));
+  EXPECT_TRUE(IsNewPageUrl("http://h/c"));
+}
+
+}  // namespace
+}  // namespace zanbo

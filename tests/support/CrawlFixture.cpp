@@ -1,0 +1,46 @@
+#include "support/CrawlFixture.h"
+
+#include <cstring>
+
+#include "crawl/CrawlState.h"
+#include "platform/FileSystem.h"
+#include "platform/Thread.h"
+
+namespace zanbo::test {
+
+void ResetCrawlState() {
+  StopAllCrawlThreads();
+  g_watchdogThread.hThread.TerminateAndClear();
+  EXPECT_TRUE(WaitForWorkerThreads(20000)) << "worker threads did not end";
+  FreeCrawlBuffers();
+  g_task = CrawlTask{};
+  for (char* field : {g_host, g_siteName, g_hostUrl}) std::memset(field, 0, kHostSize);
+  std::memset(g_baseUrl, 0, kBaseUrlSize);
+  std::memset(g_siteFolder, 0, kSiteFolderSize);
+  g_downloadedList.Clear();
+  g_cssImageList.Clear();
+  g_saveRoot.clear();
+  g_classifyByType = false;
+  g_threadCount = 7;
+  g_picMinKb = g_picMaxKb = g_musicMinMb = g_musicMaxMb = g_movieMinMb = g_movieMaxMb = 0;
+  g_queueOffset = 0;
+  g_queueMode = 0;
+  g_curDepth = 0;
+  g_markedDepth = 0;
+  g_depthLimit = 0;
+  g_startUrl.clear();
+  g_pagesFetched = g_filesSaved = g_filesFailed = 0;
+  g_jobRunning = false;
+  g_evTextGo.Reset();
+  g_evScanGo.Reset();
+}
+
+void CrawlTest::SetUp() {
+  ResetCrawlState();
+  g_saveRoot = dir_.path();
+  g_queuePath = dir_ / "urllist.txt";
+}
+
+void CrawlTest::TearDown() { ResetCrawlState(); }
+
+}  // namespace zanbo::test
