@@ -32,7 +32,7 @@ bool NormalizeUrl(char* buf) {
   scratch[n] = '\0';
   if (n == 0) return false;
   std::memcpy(buf, scratch, n + 1);
-  if (StartsWithAny(buf, patterns::kSchemes) != 0) return true;
+  if (StartsWithAny(buf, patterns::kSchemesList) != 0) return true;
   if (!*g_hostUrl)
     FormatField(buf, kUrlSize, "http://%s", scratch);
   else if (scratch[0] == '/')
@@ -45,7 +45,7 @@ bool NormalizeUrl(char* buf) {
 void ResolveLink(const char* link, const char* pageAddress, char* out) {
   if (!out) return;
   if (!link) link = "";
-  if (StartsWithAny(link, patterns::kSchemes) != 0)
+  if (StartsWithAny(link, patterns::kSchemesList) != 0)
     FormatField(out, kUrlSize, "%s", link);
   else if (!*g_hostUrl)
     FormatField(out, kUrlSize, IsHttps(pageAddress) ? "https://%s" : "http://%s", link);
@@ -72,7 +72,7 @@ std::string SiteNameOfHost(const std::string& h) {
 SplitResult SplitPageAddress(const char* address, std::string* pageName) {
   if (pageName) pageName->clear();
   if (!address) return SplitResult::NotDerived;
-  int n = StartsWithAny(address, patterns::kSchemes);
+  int n = StartsWithAny(address, patterns::kSchemesList);
   long length = static_cast<long>(std::strlen(address));
   if (n < 7 || n >= length - 1) return SplitResult::NotDerived;
 

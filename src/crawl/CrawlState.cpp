@@ -72,6 +72,22 @@ const char kPicturesBare[] = "jpg\3jpeg\3bmp\3gif\3png\3tif\3psd";
 const char kMusicBare[] = "mp3\3mid\3ram\3wav\3wma";
 const char kFlashBare[] = "swf";
 const char kVideoBare[] = "rm\3rmvb\3mov\3avi\3flv\3wmv\3asf\3mpg\3mpeg";
+
+const PatternList kSchemesList(kSchemes);
+const PatternList kAnchorStartsList(kAnchorStarts);
+const PatternList kAnchorEndsList(kAnchorEnds);
+const PatternList kAttributeStartsList(kAttributeStarts);
+const PatternList kPageExtrasDottedList(kPageExtrasDotted);
+const PatternList kPicturesDottedList(kPicturesDotted);
+const PatternList kMusicDottedList(kMusicDotted);
+const PatternList kFlashDottedList(kFlashDotted);
+const PatternList kVideoDottedList(kVideoDotted);
+const PatternList kLocalisableDottedList(kLocalisableDotted);
+const PatternList kTextLikeBareList(kTextLikeBare);
+const PatternList kPicturesBareList(kPicturesBare);
+const PatternList kMusicBareList(kMusicBare);
+const PatternList kFlashBareList(kFlashBare);
+const PatternList kVideoBareList(kVideoBare);
 }  // namespace patterns
 
 namespace {

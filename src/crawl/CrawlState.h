@@ -10,6 +10,7 @@
 #include <string>
 
 #include "crawl/EtxList.h"
+#include "crawl/TextMatch.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/Thread.h"
 
@@ -141,6 +142,23 @@ extern const char kPicturesBare[];
 extern const char kMusicBare[];
 extern const char kFlashBare[];
 extern const char kVideoBare[];
+
+// The same lists prepared for matching.
+extern const PatternList kSchemesList;
+extern const PatternList kAnchorStartsList;
+extern const PatternList kAnchorEndsList;
+extern const PatternList kAttributeStartsList;
+extern const PatternList kPageExtrasDottedList;
+extern const PatternList kPicturesDottedList;
+extern const PatternList kMusicDottedList;
+extern const PatternList kFlashDottedList;
+extern const PatternList kVideoDottedList;
+extern const PatternList kLocalisableDottedList;
+extern const PatternList kTextLikeBareList;
+extern const PatternList kPicturesBareList;
+extern const PatternList kMusicBareList;
+extern const PatternList kFlashBareList;
+extern const PatternList kVideoBareList;
 }  // namespace patterns
 
 bool AllocCrawlBuffers();

@@ -13,8 +13,9 @@ class EtxList {
 
   enum class Append { Added, Present, Full };
   // Appends entry (which carries its own ETX framing) unless it is already an entry of the
-  // list; the capacity, terminator included, is never exceeded.
-  Append AppendIfAbsent(std::string_view entry);
+  // list; the capacity, terminator included, is never exceeded. When position is given it
+  // receives the 1-based position of the entry in a list of "entry ETX" items.
+  Append AppendIfAbsent(std::string_view entry, int* position = nullptr);
   bool Contains(std::string_view entry) const;
   void Clear();
   std::string Snapshot() const;
@@ -22,7 +23,7 @@ class EtxList {
 
  private:
   // An occurrence counts only where an entry begins: at the start or after an ETX.
-  bool ContainsLocked(std::string_view entry) const;
+  size_t FindLocked(std::string_view entry) const;  // npos when absent
 
   mutable std::mutex mutex_;
   size_t capacity_;

@@ -1,6 +1,6 @@
 #include "crawl/SaveLayout.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "crawl/CrawlState.h"
@@ -33,17 +33,17 @@ const char* AddressStart(const char* start, const char* q) {
     unsigned char c = *p;
     if (c == '"' || c == '\'' || c == '(') return p + 1;
     if (!IsAddressChar(c)) return nullptr;
-    int n = StartsWithAny(p, patterns::kAttributeStarts);
+    int n = StartsWithAny(p, patterns::kAttributeStartsList);
     if (n > 0) return p + n;
   }
   return nullptr;
 }
 
 const char* KindOfDottedExtension(const char* q) {
-  if (StartsWithAny(q, patterns::kMusicDotted)) return "music";
-  if (StartsWithAny(q, patterns::kFlashDotted)) return "flash";
-  if (StartsWithAny(q, patterns::kVideoDotted)) return "movie";
-  if (StartsWithAny(q, patterns::kPicturesDotted)) return "picture";
+  if (StartsWithAny(q, patterns::kMusicDottedList)) return "music";
+  if (StartsWithAny(q, patterns::kFlashDottedList)) return "flash";
+  if (StartsWithAny(q, patterns::kVideoDottedList)) return "movie";
+  if (StartsWithAny(q, patterns::kPicturesDottedList)) return "picture";
   return "css";
 }
 
@@ -54,7 +54,7 @@ class LocalisingWriter {
   size_t Run(char* text) {
     const char* start = text;
     int n = 0;
-    for (char* q = FindAny(text, patterns::kLocalisableDotted, &n); q;) {
+    for (char* q = FindAny(text, patterns::kLocalisableDottedList, &n); q;) {
       BlankDottedTail(q, n);
       const char* s = AddressStart(start, q);
       if (s) {
@@ -65,7 +65,7 @@ class LocalisingWriter {
         start = FileNameStart(s, q);
       }
       if (!q[n]) break;
-      q = FindAny(q + 4, patterns::kLocalisableDotted, &n);
+      q = FindAny(q + 4, patterns::kLocalisableDottedList, &n);
     }
     if (!Write(start, std::strlen(start))) return 0;
     return written_;
@@ -87,22 +87,31 @@ class LocalisingWriter {
     return s;
   }
 
+  // "kind\N_" ("N_" without a kind): a link relative to the saved page, so it keeps "\".
+  bool WriteNumberPrefix(const char* kind, int number) {
+    char prefix[32];
+    char* end = prefix;
+    if (*kind) {
+      end = ::stpcpy(prefix, kind);
+      *end++ = '\\';
+    }
+    end = std::to_chars(end, prefix + sizeof prefix - 1, number).ptr;
+    *end++ = '_';
+    return Write(prefix, end - prefix);
+  }
+
   bool WritePrefix(const char* s, const char* q, int n) {
-    char prefix[64];
-    if (stylesheet_ && StartsWithAny(q, patterns::kPicturesDotted)) {
+    if (stylesheet_ && StartsWithAny(q, patterns::kPicturesDottedList)) {
+      // Numbered by the entry's place in the shared list, which is the number the picture
+      // dispatcher saves it under, also when several stylesheets of a page name pictures.
       std::string entry(s, q + n);
       entry += ETX;
-      int number = counters_.css;
-      if (g_cssImageList.AppendIfAbsent(entry) == EtxList::Append::Present)
-        number = counters_.css - 1;
-      else
-        ++counters_.css;
-      std::snprintf(prefix, sizeof prefix, "%d_", number);
-    } else {
-      const char* kind = KindOfDottedExtension(q);
-      std::snprintf(prefix, sizeof prefix, "%s\\%d_", kind, counters_.Next(kind));
+      int number = 0;
+      if (g_cssImageList.AppendIfAbsent(entry, &number) == EtxList::Append::Full) number = 0;
+      return WriteNumberPrefix("", number);
     }
-    return Write(prefix, std::strlen(prefix));
+    const char* kind = KindOfDottedExtension(q);
+    return WriteNumberPrefix(kind, counters_.Next(kind));
   }
 
   bool Write(const char* data, size_t n) {

@@ -3,81 +3,74 @@
 #include <cstring>
 
 namespace zanbo {
-namespace {
 
-constexpr char kEtx = '\x03';
-constexpr int kMaxPatterns = 32;
-
-inline unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-
-// Compares n bytes of the pattern with text, which must be at least as long (checked by
-// the caller through the terminator: a text byte of 0 never equals a pattern byte).
-inline bool MatchesAt(const char* text, const char* pattern, int n) {
-  for (int i = 0; i < n; ++i)
-    if (Fold(text[i]) != Fold(pattern[i])) return false;
-  return true;
-}
-
-struct Pattern {
-  const char* begin;
-  int length;
-};
-
-// Splits a list: a separator at the start of a pattern is that pattern's first byte.
-int ParseList(const char* list, Pattern* out) {
-  int count = 0;
-  const char* p = list;
-  while (*p && count < kMaxPatterns) {
+PatternList::PatternList(const char* list) {
+  const char* p = list ? list : "";
+  while (*p && count_ < kMaxPatterns) {
     const char* begin = p++;
-    while (*p && *p != kEtx) ++p;
-    out[count++] = {begin, static_cast<int>(p - begin)};
-    if (*p == kEtx) ++p;
+    while (*p && *p != '\x03') ++p;
+    patterns_[count_++] = {begin, static_cast<int>(p - begin)};
+    unsigned char first = *begin;
+    firstByte_[first] = true;
+    if (first >= 'a' && first <= 'z') firstByte_[first - 32] = true;
+    if (first >= 'A' && first <= 'Z') firstByte_[first + 32] = true;
+    if (*p) ++p;
   }
-  return count;
+  for (int i = 0; i < count_; ++i) {
+    unsigned char first = patterns_[i].begin[0];
+    bool caseless = !((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));
+    if (!caseless || (i > 0 && first != static_cast<unsigned char>(patterns_[0].begin[0]))) {
+      commonFirst_ = -1;
+      break;
+    }
+    commonFirst_ = first;
+  }
 }
 
-}  // namespace
+int StartsWithAny(const char* text, const PatternList& list) {
+  if (!text || !*text) return 0;
+  int n = list.MatchAt(text);
+  return n == 0 ? 0 : text[n] ? n : -1;
+}
 
 int StartsWithAny(const char* text, const char* list) {
-  if (!text || !list || !*text || !*list) return 0;
-  Pattern patterns[kMaxPatterns];
-  int count = ParseList(list, patterns);
-  for (int i = 0; i < count; ++i) {
-    const Pattern& p = patterns[i];
-    if (MatchesAt(text, p.begin, p.length)) return text[p.length] ? p.length : -1;
-  }
-  return 0;
+  if (!text || !*text || !list || !*list) return 0;
+  return StartsWithAny(text, PatternList(list));
 }
 
-const char* FindAny(const char* text, const char* list, int* length) {
-  if (!text || !list || !*text || !*list) return nullptr;
-  Pattern patterns[kMaxPatterns];
-  int count = ParseList(list, patterns);
-  bool firstByte[256] = {};
-  for (int i = 0; i < count; ++i) {
-    unsigned char c = patterns[i].begin[0];
-    firstByte[c] = true;
-    firstByte[c >= 'a' && c <= 'z' ? c - 32 : Fold(c)] = true;
-  }
-  // One pass over the text: the first position where some pattern matches is the earliest
-  // occurrence of all of them, and testing the patterns in list order settles ties.
-  for (const char* t = text; *t; ++t) {
-    if (!firstByte[static_cast<unsigned char>(*t)]) continue;
-    for (int i = 0; i < count; ++i) {
-      if (MatchesAt(t, patterns[i].begin, patterns[i].length)) {
-        if (length) *length = patterns[i].length;
+const char* FindAny(const char* text, const PatternList& list, int* length) {
+  if (!text) return nullptr;
+  if (list.CommonFirstByte() > 0) {
+    for (const char* t = std::strchr(text, list.CommonFirstByte()); t;
+         t = std::strchr(t + 1, list.CommonFirstByte())) {
+      if (int n = list.MatchAt(t)) {
+        if (length) *length = n;
         return t;
       }
+    }
+    return nullptr;
+  }
+  // One pass: the first position where some pattern matches is the earliest occurrence of
+  // all of them, and MatchAt tries the patterns in list order, which settles ties.
+  for (const char* t = text; *t; ++t) {
+    if (int n = list.MatchAt(t)) {
+      if (length) *length = n;
+      return t;
     }
   }
   return nullptr;
 }
 
+const char* FindAny(const char* text, const char* list, int* length) {
+  if (!text || !*text || !list || !*list) return nullptr;
+  return FindAny(text, PatternList(list), length);
+}
+
 const char* FindNoCase(const char* text, const char* pattern) {
   if (!text || !pattern || !*text || !*pattern) return nullptr;
-  int n = static_cast<int>(std::strlen(pattern));
+  PatternList single(pattern);  // a pattern holds no ETX here: a keyword is one pattern
   for (const char* t = text; *t; ++t)
-    if (MatchesAt(t, pattern, n)) return t;
+    if (single.MatchAt(t)) return t;
   return nullptr;
 }
 

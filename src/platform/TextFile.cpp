@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -30,15 +32,14 @@ File& File::operator=(File&& other) noexcept {
 
 size_t File::Write(std::string_view data) {
   if (!fp_ || data.empty()) return 0;
-  if (!text_) return std::fwrite(data.data(), 1, data.size(), fp_);
+  if (!text_) return fwrite_unlocked(data.data(), 1, data.size(), fp_);
   size_t done = 0;
   while (done < data.size()) {
-    size_t nl = data.find('\n', done);
-    size_t end = nl == std::string_view::npos ? data.size() : nl;
-    if (end > done && std::fwrite(data.data() + done, 1, end - done, fp_) != end - done) break;
+    auto nl = static_cast<const char*>(std::memchr(data.data() + done, '\n', data.size() - done));
+    size_t end = nl ? nl - data.data() : data.size();
+    if (end > done && fwrite_unlocked(data.data() + done, 1, end - done, fp_) != end - done) break;
     done = end;
-    if (nl == std::string_view::npos) break;
-    if (std::fwrite("\r\n", 1, 2, fp_) != 2) break;
+    if (!nl || fwrite_unlocked("\r\n", 1, 2, fp_) != 2) break;
     ++done;
   }
   return done;

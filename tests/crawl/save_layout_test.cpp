@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "crawl/CrawlState.h"
+#include "crawl/SaveLayout.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+#include "support/CrawlFixture.h"
+
+namespace zanbo {
+namespace {
+
+class SaveLayoutTest : public test::CrawlTest {
+ protected:
+  // The writer's output for text; "(failed)" when it reported failure.
+  std::string Localised(std::string text, bool stylesheet = false, bool textMode = false) {
+    std::string path = dir_ / "out.htm";
+    File file(path, File::Mode::Write, textMode);
+    size_t n = WritePageLocalised(text.data(), &file, stylesheet);
+    file.Close();
+    return n ? *ReadWholeFile(path) : "(failed)";
+  }
+};
+
+TEST_F(SaveLayoutTest, PagesPointAtTheLocalCopies) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"<img src='a.gif'><a href='b.gif'>", "<img src='picture\\1_a.gif'><a href='picture\\2_b.gif'>"},
+      {"src='http://h/img/a.jpg'", "src='picture\\1_a.jpg'"},
+      {"<a href=\"x/y.mp3\"><embed src=\"f.swf\"><a href=v.wmv>",
+       "<a href=\"music\\1_y.mp3\"><embed src=\"flash\\1_f.swf\"><a href=movie\\1_v.wmv>"},
+      {"<link href=\"s.css\"><script src='j.js'>",
+       "<link href=\"css\\1_s.css\"><script src='css\\2_j.js'>"},
+      {"<a href=\"a.rm\">", "<a href=\"a.rm\">"},                    // not localisable
+      {"x.jpg y", "x.jpg y"},                                         // no address start
+      {"<img src=\"a.jpg.php?x=1\">", "<img src=\"picture\\1_a.jpg    ?x=1\">"},
+      {"background:url(bg.png)", "background:url(picture\\1_bg.png)"},
+      {"<a href=\"a.JPG\">\xC4\xE3", "<a href=\"picture\\1_a.JPG\">\xC4\xE3"},
+      {"s.js", "s.js"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Localised(c.in), c.out) << c.in;
+}
+
+TEST_F(SaveLayoutTest, StylesheetPicturesAreNumberedByTheirListEntry) {
+  EXPECT_EQ(Localised("a{background:url(bg.png)} b{background:url(x.gif)} c{background:url(bg.png)}",
+                      true),
+            "a{background:url(1_bg.png)} b{background:url(2_x.gif)} c{background:url(1_bg.png)}");
+  // A second stylesheet of the same page continues the shared numbering.
+  EXPECT_EQ(Localised("d{background:url(y.gif)} e{background:url(x.gif)}", true),
+            "d{background:url(3_y.gif)} e{background:url(2_x.gif)}");
+  EXPECT_EQ(g_cssImageList.Snapshot(), "bg.png\x03x.gif\x03y.gif\x03");
+  EXPECT_EQ(Localised("@import url(more.css)", true), "@import url(css\\1_more.css)");
+}
+
+TEST_F(SaveLayoutTest, EmptyOrUnwritablePagesFail) {
+  EXPECT_EQ(Localised(""), "(failed)");
+  EXPECT_EQ(Localised(std::string("\0abc", 4)), "(failed)");
+  std::string text = "x";
+  EXPECT_EQ(WritePageLocalised(text.data(), nullptr, false), 0u);
+}
+
+TEST_F(SaveLayoutTest, TextModeStoresLineFeedsAsCrLf) {
+  EXPECT_EQ(Localised("<p>\n<img src=\"a.gif\">\n", false, true),
+            "<p>\r\n<img src=\"picture\\1_a.gif\">\r\n");
+}
+
+TEST_F(SaveLayoutTest, FoldersAndPathsOfBothLayouts) {
+  std::strcpy(g_siteFolder, "s.com");
+  EnsureFolder(nullptr, nullptr);
+  EnsureFolder(g_siteFolder, nullptr);
+  EnsureFolder(g_siteFolder, "picture");
+  std::string site = dir_.path() + "/" + Gbk("Zanbo网站保存") + "/s.com";
+  EXPECT_TRUE(IsFolder(site + "/picture"));
+  EXPECT_EQ(DownloadRecordPath(), site + "/" + Gbk("下载记录.txt"));
+  EXPECT_EQ(SaveRecordPath(), site + "/" + Gbk("保存记录.txt"));
+  EXPECT_EQ(ResultFolderPath(), site);
+  EXPECT_EQ(ResourcePath("picture", 3, "a.jpg"), site + "/picture/3_a.jpg");
+
+  g_classifyByType = true;
+  std::string type = dir_.path() + "/" + Gbk("Zanbo网站分类");
+  EnsureFolder(nullptr, nullptr);
+  EnsureFolder(nullptr, "music");
+  EXPECT_TRUE(IsFolder(type + "/music"));
+  EXPECT_EQ(ResultFolderPath(), type);
+  EXPECT_EQ(ResourcePath("music", 1, "m.mp3"), type + "/music/1_m.mp3");
+  EXPECT_EQ(DownloadRecordPath(), site + "/" + Gbk("下载记录.txt"));  // always by site
+}
+
+TEST_F(SaveLayoutTest, AHostileSiteNameStaysInsideTheSaveFolder) {
+  EnsureFolder(nullptr, nullptr);
+  EnsureFolder("..", nullptr);
+  EXPECT_TRUE(IsFolder(dir_.path() + "/" + Gbk("Zanbo网站保存") + "/__"));
+}
+
+}  // namespace
+}  // namespace zanbo
