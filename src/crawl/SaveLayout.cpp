@@ -173,6 +173,20 @@ std::string ResourcePath(const char* kind, int seq, const std::string& fileName)
   return folder + "/" + kind + "/" + std::to_string(seq) + "_" + fileName;
 }
 
+std::string CollisionFreePath(const std::string& firstPath) {
+  if (!PathExists(firstPath)) return firstPath;
+  size_t dot = firstPath.rfind('.');
+  size_t slash = firstPath.rfind('/');
+  bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+                      dot + 1 < firstPath.size();
+  std::string stem = hasExtension ? firstPath.substr(0, dot) : firstPath;
+  std::string extension = hasExtension ? firstPath.substr(dot) : "";
+  for (int k = 1;; ++k) {
+    std::string candidate = stem + "_" + std::to_string(k) + extension;
+    if (!PathExists(candidate)) return candidate;
+  }
+}
+
 size_t WritePageLocalised(char* text, File* file, bool stylesheet) {
   if (!text || !file || !file->IsOpen()) return 0;
   return LocalisingWriter(file, stylesheet).Run(text);

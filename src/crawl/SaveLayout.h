@@ -22,6 +22,10 @@ std::string ResultFolderPath();    // the folder the result command opens
 // The saved file of a resource: <layout>/<kind>/<seq>_<name>; name must be a safe component.
 std::string ResourcePath(const char* kind, int seq, const std::string& fileName);
 
+// firstPath when nothing exists there, else the first free name_1.ext, name_2.ext, ...
+// (name_1 ... when the last "." is not inside the file name).
+std::string CollisionFreePath(const std::string& firstPath);
+
 // Writes a zero-terminated text to file with its resource links rewritten to local names
 // (pages: "picture\1_a.jpg"; stylesheets: "1_bg.png", recording the pictures in
 // g_cssImageList). Modifies the text in place (dotted tails after an extension become

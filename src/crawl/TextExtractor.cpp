@@ -1,0 +1,143 @@
+#include "crawl/TextExtractor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "crawl/CrawlState.h"
+#include "crawl/Log.h"
+#include "crawl/SaveLayout.h"
+#include "crawl/TextMatch.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+
+namespace zanbo {
+namespace {
+
+constexpr size_t kBlockSize = 5120;
+
+// Collects the text in blocks of kBlockSize and writes each full block.
+class TextBlocks {
+ public:
+  explicit TextBlocks(File* file) : file_(file) {}
+
+  void Append(char c) { block_[used_++] = c; }
+  char Last() const { return used_ ? block_[used_ - 1] : '\0'; }
+  bool Full() const { return used_ == kBlockSize; }
+  // Writes what is collected; false when nothing could be written.
+  bool Flush() {
+    size_t n = 0;
+    RunEffect([&] { n = used_ ? file_->Write(std::string_view(block_, used_)) : 0; });
+    written_ += n;
+    used_ = 0;
+    return n > 0;
+  }
+  size_t Written() const { return written_; }
+
+ private:
+  File* file_;
+  char block_[kBlockSize];
+  size_t used_ = 0;
+  size_t written_ = 0;
+};
+
+const PatternList kScriptStart("<script");
+const PatternList kStyleStart("<style");
+const PatternList kRowEnd("</tr>");
+const PatternList kBreak("<br>");
+const PatternList kParagraph("<p>");
+
+// Skips a script or style element; null when it is not closed.
+const char* SkipElement(const char* q, const char* closeTag) {
+  const char* close = FindNoCase(q, closeTag);
+  return close ? close + std::strlen(closeTag) : nullptr;
+}
+
+// Converts the page; false at an unterminated script, style, entity or tag.
+bool Convert(const char* page, TextBlocks& out) {
+  const char* const end = page + kPageBufferSize;
+  const char* q = page;
+  while (q < end && *q) {
+    if (CurrentThreadCancelled()) return false;
+    if (*q == '<' && StartsWithAny(q, kScriptStart) > 0) {
+      if (!(q = SkipElement(q, "</script>"))) return false;
+    } else if (*q == '<' && StartsWithAny(q, kStyleStart) > 0) {
+      if (!(q = SkipElement(q, "</style>"))) return false;
+    } else if (*q == '&') {
+      if (std::strncmp(q + 1, "nbsp;", 5) == 0) {
+        out.Append(' ');
+        q += 6;
+      } else {
+        const char* semicolon = std::strchr(q, ';');
+        if (!semicolon) return false;
+        q = semicolon + 1;
+      }
+    } else if (*q == '<') {
+      const char* close = std::strchr(q, '>');
+      if (!close) return false;
+      bool lineBreak = (close - q == 4 && kRowEnd.MatchAt(q)) ||
+                       (close - q == 3 && kBreak.MatchAt(q)) ||
+                       (close - q == 2 && kParagraph.MatchAt(q));
+      out.Append(lineBreak ? '\n' : ' ');
+      q = close + 1;
+    } else if (*q == '\n') {
+      ++q;
+    } else {
+      if (!(*q == ' ' && out.Last() == ' ')) out.Append(*q);
+      ++q;
+    }
+    if (out.Last() == '\n')
+      while (q < end && (*q == ' ' || *q == '\n' || *q == '\r')) ++q;
+    if (out.Full() && !out.Flush()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string TextFileName(const char* address) {
+  std::string name;
+  int n = StartsWithAny(address, patterns::kSchemesList);
+  long length = address ? static_cast<long>(std::strlen(address)) : 0;
+  if (n >= 7 && n < length - 1) {
+    std::string rest(address + n);
+    size_t slash = rest.rfind('/');
+    name = slash == std::string::npos || slash + 1 == rest.size() ? Gbk("网页文本.txt")
+                                                                  : rest.substr(slash + 1);
+  }
+  if (name.empty()) return "index";
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) return SafeComponent(name.substr(0, dot));
+  return Gbk("网页文本");
+}
+
+int TextExtractThread(CrawlTask* task) {
+  if (!task || !*task->url || !task->owner) return 0;
+  if (!g_evTextGo.Wait(10000)) return 0;
+  BufferRef page = PageBuffer();
+  if (!page || !page->data()[0]) return 0;
+
+  std::string relative = g_classifyByType
+                             ? TypeTopFolder() + "/text/"
+                             : SiteTopFolder() + "/" + g_siteFolder + "/text/";
+  std::string path = g_saveRoot + "/" + relative + TextFileName(task->url) + ".txt";
+  path.erase(std::remove(path.begin(), path.end(), '?'), path.end());
+  AppendLog(task->owner, Gbk("正在保存：") + task->url + Gbk("的文本"), LogPane::Download);
+  path = CollisionFreePath(path);
+
+  File file;
+  RunEffect([&] { file = File(path, File::Mode::Write, true); });
+  if (!file.IsOpen()) return 1;
+  TextBlocks out(&file);
+  bool complete = Convert(page->data(), out);
+  // A text that ends exactly on a block boundary was written whole: it still counts.
+  bool written = complete && (out.Flush() || out.Written() > 0);
+  file.Close();
+  if (!written) return 0;
+  RunEffect([] { ++g_filesSaved; });
+  AppendLog(task->owner, Gbk("保存到：") + path, LogPane::Save);
+  AppendLog(task->owner, Gbk("网页文本下载完成"), LogPane::Download);
+  return 1;
+}
+
+}  // namespace zanbo
