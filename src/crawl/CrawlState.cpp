@@ -122,6 +122,13 @@ BufferRef SlotBuffer(int slot) {
   return g_slotBuffers[slot];
 }
 
+void RenewSlotBuffer(int slot) {
+  if (slot < 0 || slot >= kResourceSlotCount) return;
+  BufferRef fresh = MakeBuffer(kSlotBufferSize);
+  std::lock_guard lock(g_bufferMutex);
+  if (g_slotBuffers[slot]) g_slotBuffers[slot] = fresh;
+}
+
 bool AllocCrawlBuffers() {
   BufferRef page = MakeBuffer(kPageBufferSize);
   std::lock_guard lock(g_bufferMutex);
@@ -143,10 +150,13 @@ void FreeCrawlBuffers() {
 
 int CloseFetch(std::unique_ptr<HttpFile>& remote, bool stopOthers, File* local) {
   if (stopOthers) {
-    for (auto& slot : g_resourceSlots) Stop(slot);
-    Stop(g_textThread);
-    Stop(g_scanThread);
-    Stop(g_cssImageThread);
+    // A thread abandoned meanwhile must not stop the threads of a later job.
+    RunEffect([] {
+      for (auto& slot : g_resourceSlots) Stop(slot);
+      Stop(g_textThread);
+      Stop(g_scanThread);
+      Stop(g_cssImageThread);
+    });
   }
   remote.reset();
   if (!local) return 0;

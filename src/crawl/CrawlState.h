@@ -83,6 +83,9 @@ extern ThreadSlot g_pageThread;
 // The page buffer (kPageBufferSize + 1 bytes) and the slot buffers; null outside a job.
 BufferRef PageBuffer();
 BufferRef SlotBuffer(int slot);
+// Gives a slot a fresh buffer when its thread is abandoned: the abandoned thread keeps the
+// old one, so it can never write into the buffer of the slot's next download.
+void RenewSlotBuffer(int slot);
 
 // Settings in force for the crawl (copied in by ApplySettings between jobs).
 extern std::string g_saveRoot;

@@ -14,6 +14,7 @@ thread_local CancelToken* t_token = nullptr;
 std::mutex g_runningMutex;
 std::condition_variable g_runningChanged;
 int g_running = 0;
+int g_ended = 0;  // worker threads that have returned, ever
 
 }  // namespace
 
@@ -50,6 +51,7 @@ ThreadHandle ThreadHandle::Start(std::function<int()> routine) {
       state->finished.store(true, std::memory_order_release);
       std::lock_guard lock(g_runningMutex);
       --g_running;
+      ++g_ended;
       g_runningChanged.notify_all();
     }).detach();
   } catch (const std::system_error&) {
@@ -105,6 +107,13 @@ bool ThreadRecord::Empty() const {
 int RunningWorkerThreads() {
   std::lock_guard lock(g_runningMutex);
   return g_running;
+}
+
+void WaitForAnyWorkerEnd(int timeoutMs) {
+  std::unique_lock lock(g_runningMutex);
+  const int before = g_ended;
+  g_runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                            [before] { return g_ended != before || CurrentThreadCancelled(); });
 }
 
 bool WaitForWorkerThreads(int timeoutMs) {

@@ -20,8 +20,8 @@ class CancelToken {
   // Sets the flag and runs the abort hook (wakes a blocked network call). Any thread.
   void Cancel();
 
-  // Runs f unless cancelled; returns whether it ran. The token's lock is held meanwhile,
-  // so f must not wait for another thread's effect.
+  // Runs f unless cancelled; returns whether it ran. The token's lock (recursive, so
+  // effects nest) is held meanwhile, so f must not wait for another thread's effect.
   template <class F>
   bool RunEffect(F&& f) {
     std::lock_guard lock(mutex_);
@@ -35,7 +35,7 @@ class CancelToken {
   void SetAbortHook(std::function<void()> hook);
 
  private:
-  std::mutex mutex_;
+  std::recursive_mutex mutex_;
   std::atomic<bool> cancelled_{false};
   std::function<void()> abortHook_;
 };
@@ -100,5 +100,7 @@ class ThreadRecord {
 // for this to reach zero so that no worker outlives the objects it uses.
 int RunningWorkerThreads();
 bool WaitForWorkerThreads(int timeoutMs);
+// Sleeps until some worker thread ends or timeoutMs pass (or the caller is terminated).
+void WaitForAnyWorkerEnd(int timeoutMs);
 
 }  // namespace zanbo

@@ -1,0 +1,170 @@
+#include "crawl/LinkExtraction.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "crawl/Address.h"
+#include "crawl/CrawlState.h"
+#include "crawl/PageQueue.h"
+#include "crawl/ResourceDownloader.h"
+#include "crawl/TextMatch.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+
+namespace zanbo {
+namespace {
+
+bool IsAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAddressChar(unsigned char c) {
+  return IsAlnum(c) || (c && std::strchr(patterns::kAddressChars, c));
+}
+
+enum class Queued { Yes, Stop };
+
+// Appends one link (with the next depth marker when it opens a deeper level). A failed
+// write deletes the queue file, which ends the crawl after this job.
+Queued AppendToQueue(const std::string& link) {
+  File file(g_queuePath, File::Mode::Append, true);
+  if (!file.IsOpen()) return Queued::Stop;
+  if (g_markedDepth == g_curDepth) {
+    ++g_markedDepth;
+    std::string marker = std::to_string(g_markedDepth) + kDepthMarkEnd;
+    if (file.Write(marker) != marker.size()) {
+      file.Close();
+      RemoveFile(g_queuePath);
+      return Queued::Stop;
+    }
+  }
+  std::string entry = link + ETX;
+  if (file.Write(entry) != entry.size() || !file.Close()) {
+    RemoveFile(g_queuePath);
+    return Queued::Stop;
+  }
+  return Queued::Yes;
+}
+
+// The dispatch list: the dotted lists of the wanted kinds.
+std::string DispatchList(const CrawlTask& task) {
+  std::string list;
+  auto add = [&list](int32_t wanted, const char* patterns) {
+    if (wanted == 1) (list += patterns) += ETX;
+  };
+  add(task.wantPage, patterns::kPageExtrasDotted);
+  add(task.wantPicture, patterns::kPicturesDotted);
+  add(task.wantMusic, patterns::kMusicDotted);
+  add(task.wantFlash, patterns::kFlashDotted);
+  add(task.wantMovie, patterns::kVideoDotted);
+  return list;
+}
+
+const PatternList kUrlPrefix("url=");
+const PatternList kFlashVars("FlashVars=\"");
+const PatternList kValue("value=\"");
+
+// Where the resource address ending at q begins, or null when there is none.
+const char* ResourceAddressStart(const char* page, const char* q) {
+  const char* s = nullptr;
+  for (const char* p = q - 1; p >= page && !s; --p) {
+    unsigned char c = *p;
+    if (c == '"' || c == '\'' || c == '(') {
+      s = p + 1;
+    } else if (!IsAddressChar(c)) {
+      return nullptr;
+    } else if (int n = StartsWithAny(p, patterns::kAttributeStartsList); n > 0) {
+      s = p + n;
+    }
+  }
+  if (!s) return nullptr;
+  if (kUrlPrefix.MatchAt(s)) {
+    // An address inside a Flash parameter is the player's, not ours.
+    if ((s - 11 >= page && kFlashVars.MatchAt(s - 11)) || (s - 7 >= page && kValue.MatchAt(s - 7)))
+      return nullptr;
+    s += 4;
+  }
+  if (*s == ' ') ++s;
+  if (*s == '=') ++s;
+  if (*s == '"') ++s;
+  return s;
+}
+
+struct SequenceCounters {
+  int picture = 1, music = 1, flash = 1, movie = 1, other = 1;
+  int Next(const char* q) {
+    if (StartsWithAny(q, patterns::kMusicDottedList)) return music++;
+    if (StartsWithAny(q, patterns::kFlashDottedList)) return flash++;
+    if (StartsWithAny(q, patterns::kVideoDottedList)) return movie++;
+    if (StartsWithAny(q, patterns::kPicturesDottedList)) return picture++;
+    return other++;
+  }
+};
+
+}  // namespace
+
+void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
+  if (!task || g_queueMode == 1) return;
+  if (g_curDepth >= g_depthLimit && g_depthLimit <= 9) return;
+  BufferRef page = PageBuffer();
+  if (!page) return;
+  int startLength = 0;
+  const char* anchor = FindAny(page->data(), patterns::kAnchorStartsList, &startLength);
+  while (anchor && *anchor) {
+    const char* s = anchor + startLength;
+    if (*s == ' ') ++s;
+    if (*s == '"' || *s == '\'') ++s;
+    if (!*s) break;
+    const char* e = FindAny(s + 1, patterns::kAnchorEndsList);
+    if (!e) break;
+    size_t length = e - s;
+    if (length < kUrlSize - 1 && std::strncmp(s, "mailto:", 7) != 0) {
+      char link[kUrlSize + 1] = {};
+      std::memcpy(link, s, length);
+      char absolute[kUrlSize];
+      ResolveLink(link, pageAddress, absolute);
+      if (std::strstr(absolute, g_siteName) && IsNewPageUrl(absolute) &&
+          !std::strstr(pageAddress, absolute) && AppendToQueue(absolute) == Queued::Stop)
+        return;
+    }
+    anchor = FindAny(e, patterns::kAnchorStartsList, &startLength);
+  }
+  g_queueMode = 2;
+}
+
+int ResourceScanThread(CrawlTask* task) {
+  if (!task || !*task->url || !task->owner) return 0;
+  if (!g_evScanGo.Wait(10000)) return 0;
+  RunEffect([] {
+    g_downloadedList.Clear();
+    g_cssImageList.Clear();
+  });
+  const std::string list = DispatchList(*task);
+  BufferRef page = PageBuffer();
+  if (!page || !page->data()[0] || list.empty()) return 1;
+  const PatternList dispatch(list.c_str());
+  SequenceCounters counters;
+  const char* text = page->data();
+  int n = 0;
+  for (const char* q = FindAny(text, dispatch, &n); q; ) {
+    const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(text, q);
+    if (!s) {
+      q = FindAny(q + 1, dispatch, &n);
+      continue;
+    }
+    int seq = counters.Next(q);
+    size_t length = q + n - s;
+    if (length >= 512) return 0;
+    auto item = std::make_unique<ResourceItem>();
+    std::string link(s, length);
+    ResolveLink(link.c_str(), task->url, item->url);
+    item->owner = task->owner;
+    item->seq = static_cast<int16_t>(seq);
+    if (!DispatchToSlot(std::move(item), false)) return 0;
+    q = FindAny(q + n, dispatch, &n);
+  }
+  return 1;
+}
+
+}  // namespace zanbo

@@ -1,0 +1,177 @@
+#include "crawl/PageCrawler.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "crawl/Address.h"
+#include "crawl/BusyStamp.h"
+#include "crawl/CrawlState.h"
+#include "crawl/LinkExtraction.h"
+#include "crawl/Log.h"
+#include "crawl/SaveLayout.h"
+#include "crawl/TextExtractor.h"
+#include "crawl/TextMatch.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/Http.h"
+#include "platform/TextFile.h"
+
+namespace zanbo {
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+const char* const kKindFolders[] = {"text", "picture", "music", "flash", "movie", "css"};
+
+bool Wanted(const CrawlTask& task, int kindIndex) {
+  const int32_t switches[] = {task.wantText,  task.wantPicture, task.wantMusic,
+                              task.wantFlash, task.wantMovie,   task.wantPage};
+  return switches[kindIndex] == 1;
+}
+
+void MakeFoldersAndRecordHeaders(const CrawlTask& task, const char* address) {
+  if (g_classifyByType) {
+    EnsureFolder(nullptr, nullptr);
+    for (int i = 0; i < 6; ++i)
+      if (Wanted(task, i)) EnsureFolder(nullptr, kKindFolders[i]);
+    return;
+  }
+  EnsureFolder(nullptr, nullptr);
+  EnsureFolder(g_siteFolder, nullptr);
+  std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), NowSeconds());
+  std::string header = Gbk("网页url：") + address + "\n" + Gbk("时间：") + time + "\n";
+  AppendToFile(DownloadRecordPath(), header, true);
+  AppendToFile(SaveRecordPath(), header, true);
+  for (int i = 0; i < 6; ++i)
+    if (Wanted(task, i)) EnsureFolder(g_siteFolder, kKindFolders[i]);
+}
+
+class PageFetch {
+ public:
+  explicit PageFetch(CrawlTask* task) : task_(task) {}
+  int Run();
+
+ private:
+  bool Fetch(char* page);
+  int Abandon() {
+    CloseFetch(remote_, true, nullptr);
+    return 0;
+  }
+  bool Save(char* page);
+
+  CrawlTask* task_;
+  char address_[kUrlSize] = {};
+  std::unique_ptr<HttpFile> remote_;
+};
+
+// Reads the response into the page buffer in 10,240-byte chunks; a page is cut after the
+// first chunk that takes it past 1,013,760 bytes, so the buffer is never overrun.
+bool PageFetch::Fetch(char* page) {
+  HttpRequest request;
+  request.url = address_;
+  request.reload = true;
+  {
+    BusyStamp stamp(g_pageThread);
+    remote_ = HttpFile::Open(request);
+  }
+  if (!remote_) return false;
+  char chunk[kPageReadChunk + 1];
+  size_t length = 0;
+  for (;;) {
+    long got;
+    {
+      BusyStamp stamp(g_pageThread);
+      got = remote_->Read(chunk, kPageReadChunk);
+    }
+    if (got < 0 || CurrentThreadCancelled()) return false;
+    if (got == 0) break;
+    std::memcpy(page + length, chunk, got);
+    length += got;
+    if (length > kPageReadLimit) break;
+  }
+  page[length] = '\0';
+  if (length == 0) {
+    AppendLog(task_->owner, Gbk("网页下载没有完成！\r\n"), LogPane::Download);
+    return false;
+  }
+  return true;
+}
+
+bool PageFetch::Save(char* page) {
+  std::string pageName;
+  SplitResult split = SplitPageAddress(address_, &pageName);
+  if (split == SplitResult::Unusable) return false;
+  QueuePageLinks(task_, address_);
+  int n = StartsWithAny(address_, patterns::kSchemesList);
+  AppendLog(task_->owner, Gbk("正在下载：") + (address_ + (n > 0 ? n : 0)), LogPane::Download);
+  CopyField(g_siteFolder, kSiteFolderSize, SafeComponent(g_siteName).c_str());
+  MakeFoldersAndRecordHeaders(*task_, address_);
+
+  std::string name = PageFileName(pageName);
+  std::string relative = g_classifyByType ? TypeTopFolder() + "/" + name
+                                          : SiteTopFolder() + "/" + g_siteFolder + "/" + name;
+  if (task_->wantPage != 1) return true;
+  std::string fullPath = CollisionFreePath(g_saveRoot + "/" + relative);
+  File file(fullPath, File::Mode::Write, true);
+  if (!file.IsOpen() || WritePageLocalised(page, &file, false) == 0) return false;
+  ++g_pagesFetched;
+  ++g_filesSaved;
+  AppendLog(task_->owner, Gbk("保存到：") + fullPath, LogPane::Save);
+  file.Close();
+  AppendLog(task_->owner, Gbk("网页下载完成！"), LogPane::Download);
+  return true;
+}
+
+int PageFetch::Run() {
+  if (!task_) return 0;
+  CopyField(address_, kUrlSize, task_->url);
+  if (!*address_ || !task_->owner) return 0;
+  BufferRef page = PageBuffer();
+  if (!page) return 0;
+  AppendLog(task_->owner, Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n"), LogPane::Download);
+  if (!Fetch(page->data())) return Abandon();
+
+  // From here on the page changes the job's shared state: all of it, or nothing once the
+  // thread has been terminated.
+  int result = 0;
+  RunEffect([&] {
+    if (!Save(page->data())) {
+      Abandon();
+      return;
+    }
+    CloseFetch(remote_, false, nullptr);
+    g_evTextGo.Set();
+    g_evScanGo.Set();
+    if (task_->wantText == 1) {
+      ThreadHandle text = ThreadHandle::Start([task = task_] { return TextExtractThread(task); });
+      g_textThread.hThread.Set(text);
+      if (!text) return;
+    }
+    ThreadHandle scan = ThreadHandle::Start([task = task_] { return ResourceScanThread(task); });
+    g_scanThread.hThread.Set(scan);
+    result = scan ? 1 : 0;
+  });
+  return result;
+}
+
+}  // namespace
+
+std::string PageFileName(std::string name) {
+  ReplaceAll(name, ".aspx", ".htm");
+  ReplaceAll(name, ".asp", ".htm");
+  ReplaceAll(name, ".php", ".htm");
+  ReplaceAll(name, ".jsp", ".htm");
+  if (name.size() < 2 || name.find('.', 1) == std::string::npos) return Gbk("网页.htm");
+  size_t query = name.find('?', 1);
+  if (query != std::string::npos) name.erase(query);
+  return SafeComponent(name);
+}
+
+int PageThread(CrawlTask* task) { return PageFetch(task).Run(); }
+
+}  // namespace zanbo

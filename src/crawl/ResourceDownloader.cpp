@@ -1,0 +1,294 @@
+#include "crawl/ResourceDownloader.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "crawl/Address.h"
+#include "crawl/BusyStamp.h"
+#include "crawl/CrawlState.h"
+#include "crawl/Log.h"
+#include "crawl/SaveLayout.h"
+#include "crawl/TextMatch.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/Http.h"
+#include "platform/TextFile.h"
+
+namespace zanbo {
+namespace {
+
+constexpr int64_t kKb = 1024;
+constexpr int64_t kMb = 1024 * 1024;
+// Stylesheets and scripts are localised in memory up to this size; the rest of a larger
+// one is written as it comes.
+constexpr size_t kMaxLocalisedText = 16 * kMb;
+
+std::mutex g_slotClaimLock;
+// Saved with their links made local. Archives and programs are saved as they come.
+const PatternList kStylesheetLike("css\3js");
+
+bool BoundActive(int32_t bound) { return bound >= 1 && bound <= 999; }
+
+bool IsExactly(const std::string& ext, const PatternList& list) {
+  return StartsWithAny(ext.c_str(), list) == -1;
+}
+
+const char* KindOfExtension(const std::string& ext, bool fromStylesheet) {
+  if (IsExactly(ext, patterns::kMusicBareList)) return "music";
+  if (IsExactly(ext, patterns::kFlashBareList)) return "flash";
+  if (IsExactly(ext, patterns::kVideoBareList)) return "movie";
+  if (!fromStylesheet && IsExactly(ext, patterns::kPicturesBareList)) return "picture";
+  return "css";
+}
+
+std::string PictureHeaders(const char* address) {
+  return std::string(
+             "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
+             "application/x-shockwave-flash, application/vnd.ms-powerpoint, "
+             "application/msword, */*\r\n"
+             "Referer: ") +
+         address +
+         "\r\n"
+         "Accept-Language: zh-cn\r\n"
+         "Accept-Encoding: gzip, deflate\r\n"
+         "User-Agent: Mozilla/4.0\r\n"
+         "Connection: Keep-Alive\r\n";
+}
+
+// True when the size bounds skip the resource; only picture skips are logged.
+bool OutsideSizeBounds(const std::string& ext, const char* kind, int64_t length,
+                       GrabberWindow* owner) {
+  if (length < 1) return false;
+  auto outside = [length](int32_t maxBound, int32_t minBound, int64_t unit) {
+    return (BoundActive(maxBound) && length > maxBound * unit) ||
+           (BoundActive(minBound) && length < minBound * unit);
+  };
+  if (!std::strcmp(kind, "music")) return outside(g_musicMaxMb, g_musicMinMb, kMb);
+  if (!std::strcmp(kind, "flash") || !std::strcmp(kind, "movie"))
+    return outside(g_movieMaxMb, g_movieMinMb, kMb);
+  if (IsExactly(ext, patterns::kPicturesBareList)) {
+    char line[128];
+    if (BoundActive(g_picMaxKb) && length > g_picMaxKb * kKb) {
+      std::snprintf(line, sizeof line, "%s%d k%s", Gbk("图片大小超过：").c_str(), g_picMaxKb,
+                    Gbk("，被过滤").c_str());
+      AppendLog(owner, line, LogPane::Download);
+      return true;
+    }
+    if (BoundActive(g_picMinKb) && length < g_picMinKb * kKb) {
+      std::snprintf(line, sizeof line, "%s%d k%s", Gbk("图片大小低于：").c_str(), g_picMinKb,
+                    Gbk("，被过滤").c_str());
+      AppendLog(owner, line, LogPane::Download);
+      return true;
+    }
+  }
+  return false;
+}
+
+// One download in one slot; every exit clears the slot's stamp.
+class Download {
+ public:
+  Download(std::unique_ptr<ResourceItem> item, ThreadSlot& slot, BufferRef buffer)
+      : item_(std::move(item)), slot_(slot), buffer_(std::move(buffer)) {}
+  ~Download() {
+    RunEffect([this] { slot_.busySince = 0; });
+  }
+
+  int Run();
+
+ private:
+  bool SplitAddress();
+  long ReadChunk(char* into, size_t n);
+  int SaveStylesheet(File& file, long firstRead);
+  int SaveBinary(File& file, long firstRead);
+  int Fail(File* file = nullptr) {
+    CloseFetch(remote_, false, file);
+    return 0;
+  }
+
+  std::unique_ptr<ResourceItem> item_;
+  ThreadSlot& slot_;
+  BufferRef buffer_;
+  std::unique_ptr<HttpFile> remote_;
+  std::string fileName_, ext_, target_;
+};
+
+bool Download::SplitAddress() {
+  const char* address = item_->url;
+  int n = StartsWithAny(address, patterns::kSchemesList);
+  long length = static_cast<long>(std::strlen(address));
+  if (n < 7 || n >= length - 1) return false;
+  std::string rest(address + n);
+  size_t slash = rest.rfind('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 >= rest.size()) return false;
+  fileName_ = rest.substr(slash + 1);
+  size_t dot = fileName_.rfind('.');
+  if (dot != std::string::npos && dot > 0 && dot + 1 < fileName_.size())
+    ext_ = fileName_.substr(dot + 1);
+  return true;
+}
+
+long Download::ReadChunk(char* into, size_t n) {
+  BusyStamp stamp(slot_);
+  return remote_->Read(into, n);
+}
+
+int Download::Run() {
+  if (!SplitAddress()) return 0;
+  std::string entry = ETX + std::string(item_->url) + ETX;
+  bool duplicate = false;
+  RunEffect([&] {
+    duplicate = g_downloadedList.AppendIfAbsent(entry) == EtxList::Append::Present;
+  });
+  if (duplicate) return 1;
+
+  const char* kind = KindOfExtension(ext_, item_->fromStylesheet);
+  target_ = ResourcePath(kind, item_->seq, SafeComponent(fileName_));
+  GrabberWindow* owner = item_->owner;
+  AppendLog(owner, Gbk("正在下载：") + fileName_, LogPane::Download);
+  char* buffer = buffer_->data();
+  std::memset(buffer, 0, buffer_->size + 1);
+
+  HttpRequest request;
+  request.url = item_->url;
+  bool https = StartsWithAny(item_->url, "https://") > 0;
+  if (!https && IsExactly(ext_, patterns::kPicturesBareList))
+    request.headerText = PictureHeaders(item_->url);
+  {
+    BusyStamp stamp(slot_);
+    remote_ = HttpFile::Open(request);
+  }
+  if (!remote_ || CurrentThreadCancelled()) return 0;
+  if (OutsideSizeBounds(ext_, kind, remote_->Size(), owner)) {
+    CloseFetch(remote_, false, nullptr);
+    return 1;
+  }
+
+  long got = ReadChunk(buffer, kSlotBufferSize);
+  // Empty means nothing arrived: a QuickTime file legitimately begins with zero bytes.
+  if (got <= 0) return Fail();
+  buffer[got] = '\0';
+  if (StartsWithAny(buffer, "<html>\3<!") > 0) return Fail();
+
+  File file;
+  RunEffect([&] { file = File(target_, File::Mode::Write, false); });
+  if (!file.IsOpen()) return Fail();
+  int result = IsExactly(ext_, kStylesheetLike) ? SaveStylesheet(file, got) : SaveBinary(file, got);
+  if (!result) return 0;
+  bool closed = file.Close();
+  if (!closed || CurrentThreadCancelled()) return Fail();
+  RunEffect([] { ++g_filesSaved; });
+  AppendLog(owner, Gbk("保存到：") + target_, LogPane::Save);
+  CloseFetch(remote_, false, nullptr);
+  return 1;
+}
+
+// Stylesheets and scripts are read whole and written with their links made local; bytes
+// after a zero byte are kept unchanged.
+int Download::SaveStylesheet(File& file, long firstRead) {
+  std::string text(buffer_->data(), firstRead);
+  char* buffer = buffer_->data();
+  long got = 0;
+  while (text.size() < kMaxLocalisedText && (got = ReadChunk(buffer, kSlotBufferSize)) > 0)
+    text.append(buffer, got);
+  if (got < 0) return Fail(&file);
+
+  size_t textEnd = std::strlen(text.c_str());
+  size_t written = 0;
+  RunEffect([&] {
+    written = WritePageLocalised(text.data(), &file, true);
+    if (written && textEnd < text.size())
+      written = file.Write(std::string_view(text).substr(textEnd)) ? written : 0;
+  });
+  if (!written) return Fail(&file);
+  // Past the in-memory bound the rest is copied as it comes.
+  if (text.size() >= kMaxLocalisedText && !SaveBinary(file, 0)) return 0;
+
+  bool pictures = !g_cssImageList.Empty();
+  if (pictures) {
+    bool started = false;
+    RunEffect([&] {
+      ThreadHandle thread = ThreadHandle::Start([] { return CssImageThread(&g_task); });
+      started = static_cast<bool>(thread);
+      g_cssImageThread.hThread.Set(thread);
+    });
+    if (!started) return Fail(&file);
+  }
+  return 1;
+}
+
+// Everything else is saved exactly as it arrives (the network layer has undone any
+// content encoding).
+int Download::SaveBinary(File& file, long firstRead) {
+  char* buffer = buffer_->data();
+  for (long got = firstRead;; ) {
+    if (got > 0) {
+      size_t written = 0;
+      RunEffect([&] { written = file.Write(std::string_view(buffer, got)); });
+      if (written == 0) return Fail(&file);
+    }
+    got = ReadChunk(buffer, kSlotBufferSize);
+    if (got == 0) return 1;
+    if (got < 0) return Fail(&file);
+  }
+}
+
+}  // namespace
+
+int ResourceDownloadThread(std::unique_ptr<ResourceItem> item) {
+  if (!item || !*item->url || item->slot >= kResourceSlotCount) return 0;
+  BufferRef buffer = SlotBuffer(item->slot);
+  if (!PageBuffer() || !buffer) return 0;
+  ThreadSlot& slot = g_resourceSlots[item->slot];
+  return Download(std::move(item), slot, std::move(buffer)).Run();
+}
+
+bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
+  for (;;) {
+    {
+      std::lock_guard lock(g_slotClaimLock);
+      int slots = slotZeroOnly ? 1 : g_threadCount;
+      for (int i = 0; i < slots; ++i) {
+        ThreadSlot& slot = g_resourceSlots[i];
+        if (slot.hThread.Alive()) continue;
+        item->slot = static_cast<uint8_t>(i);
+        CopyField(slot.url, kUrlSize, item->url);
+        bool started = false;
+        RunEffect([&] {
+          ThreadHandle thread = ThreadHandle::Start(
+              [owned = std::make_shared<std::unique_ptr<ResourceItem>>(std::move(item))] {
+                return ResourceDownloadThread(std::move(*owned));
+              });
+          started = static_cast<bool>(thread);
+          slot.hThread.Set(thread);
+        });
+        return started;
+      }
+    }
+    if (CurrentThreadCancelled()) return false;
+    // Woken as soon as any worker ends, at the latest after 100 ms.
+    WaitForAnyWorkerEnd(100);
+  }
+}
+
+int CssImageThread(CrawlTask* task) {
+  if (!task || !*task->url || !task->owner) return 0;
+  RunEffect([] { g_downloadedList.Clear(); });
+  std::string list = g_cssImageList.Snapshot();
+  if (list.find(ETX) == std::string::npos) return 1;
+  int number = 0;
+  for (size_t at = 0, end; (end = list.find(ETX, at)) != std::string::npos; at = end + 1) {
+    std::string entry = list.substr(at, end - at);
+    ++number;
+    if (entry.size() >= 512) return 0;
+    auto item = std::make_unique<ResourceItem>();
+    ResolveLink(entry.c_str(), task->url, item->url);
+    item->owner = task->owner;
+    item->fromStylesheet = 1;
+    item->seq = static_cast<int16_t>(number);
+    if (!DispatchToSlot(std::move(item), true)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace zanbo
