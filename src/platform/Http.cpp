@@ -5,9 +5,9 @@
 #include <openssl/x509_vfy.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
-#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -111,7 +111,9 @@ struct HttpFile::Transfer {
     curl_slist_free_all(headers);
   }
 
-  bool Aborted() const { return aborted.load(std::memory_order_acquire) || CurrentThreadCancelled(); }
+  bool Aborted() const {
+    return aborted.load(std::memory_order_acquire) || CurrentThreadCancelled();
+  }
 
   bool Start(const HttpRequest& request) {
     easy = curl_easy_init();
@@ -127,8 +129,7 @@ struct HttpFile::Transfer {
       if (!line.empty() && !Append(line.c_str())) return false;
       pos = next + 1;
     }
-    if (request.reload &&
-        (!Append("Cache-Control: no-cache") || !Append("Pragma: no-cache")))
+    if (request.reload && (!Append("Cache-Control: no-cache") || !Append("Pragma: no-cache")))
       return false;
     // With decoding on, curl would announce every encoding it knows; the server hears only
     // what the caller asked for ("Name:" without a value removes curl's own line).

@@ -71,11 +71,20 @@ TEST_F(HttpTest, ReadsBodiesWhateverTheirFraming) {
       {"no length", "/stream", {.body = large, .noContentLength = true}, "", large, -1},
       {"error page", "/missing", {.status = 404, .body = page}, "", page, int64_t(page.size())},
       {"redirect", "/old", {.redirectTo = "/page.htm"}, "", page, int64_t(page.size())},
-      {"redirect to absolute address with a body", "/moved",
-       {.status = 301, .body = "moved", .redirectTo = server_.Url("/stream")}, "", large, -1},
+      {"redirect to absolute address with a body",
+       "/moved",
+       {.status = 301, .body = "moved", .redirectTo = server_.Url("/stream")},
+       "",
+       large,
+       -1},
       {"empty", "/empty", {.body = ""}, "", "", 0},
-      {"GBK bytes and a space", "/%CD%F8.htm?q=a%20b", {.body = page},
-       "/\xCD\xF8.htm?q=a b", page, int64_t(page.size())},
+      {"slow answer", "/slow", {.body = page, .delayMs = 100}, "", page, int64_t(page.size())},
+      {"GBK bytes and a space",
+       "/%CD%F8.htm?q=a%20b",
+       {.body = page},
+       "/\xCD\xF8.htm?q=a b",
+       page,
+       int64_t(page.size())},
   };
   server_.Add("/page.htm", {.body = page});
   server_.Add("/stream", {.body = large, .noContentLength = true});
@@ -87,6 +96,9 @@ TEST_F(HttpTest, ReadsBodiesWhateverTheirFraming) {
     EXPECT_EQ(fetched->size, c.size);
     EXPECT_TRUE(fetched->body == c.body) << fetched->body.size() << " bytes";
   }
+  auto unknown = Get(server_.Url("/nowhere"));
+  ASSERT_TRUE(unknown);
+  EXPECT_NE(unknown->body.find("Not Found"), std::string::npos);
 }
 
 TEST_F(HttpTest, GzipBodyIsDecodedUnlessAskedNotTo) {
@@ -131,7 +143,9 @@ TEST_F(HttpTest, SendsTheCallersHeaderLinesInOrder) {
   const std::string pictureBlock =
       "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, "
       "application/x-shockwave-flash, application/vnd.ms-powerpoint, application/msword, */*\r\n"
-      "Referer: " + server_.Url("/a.jpg") + "\r\n"
+      "Referer: " +
+      server_.Url("/a.jpg") +
+      "\r\n"
       "Accept-Language: zh-cn\r\n"
       "Accept-Encoding: gzip, deflate\r\n"
       "User-Agent: Mozilla/4.0\r\n"
@@ -185,9 +199,9 @@ TEST(Http, ConnectionRefusedGivesNull) {
 }
 
 TEST_F(HttpTest, BodyCutShortIsAReadError) {
-  server_.Add("/cut", {.body = "0123456789",
-                       .headers = {{"Content-Length", "100000"}},
-                       .noContentLength = true});
+  server_.Add(
+      "/cut",
+      {.body = "0123456789", .headers = {{"Content-Length", "100000"}}, .noContentLength = true});
   EXPECT_FALSE(Get(server_.Url("/cut")));
 }
 

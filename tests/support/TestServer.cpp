@@ -47,12 +47,18 @@ std::string Gzip(const std::string& data) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -60,7 +66,7 @@ const char* Reason(int status) {
 struct Answer {
   std::string head;  // status line and headers, blank line included
   std::string body;
-  Response script;   // delays and hangs; its body is not used
+  Response script;  // delays and hangs; its body is not used
 };
 
 std::shared_ptr<const Answer> Prepare(Response response) {
@@ -326,8 +332,8 @@ void TestServer::Add(const std::string& pathAndQuery, Response response) {
 }
 
 std::string TestServer::Url(const std::string& pathAndQuery) const {
-  return std::string(impl_->tls == Tls::None ? "http" : "https") + "://127.0.0.1:" +
-         std::to_string(impl_->port) + pathAndQuery;
+  return std::string(impl_->tls == Tls::None ? "http" : "https") +
+         "://127.0.0.1:" + std::to_string(impl_->port) + pathAndQuery;
 }
 
 int TestServer::RequestCount(const std::string& pathAndQuery) const {
