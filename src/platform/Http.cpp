@@ -18,9 +18,9 @@ namespace zanbo {
 namespace {
 
 constexpr long kMaxRedirects = 20;
-// One network read hands us at most kReceiveSize bytes (in pieces of CURL_MAX_WRITE_SIZE).
-// The buffer is only refilled once it is empty, so it takes a whole read without pausing;
-// pausing is left for decoded bodies, where one read can grow many times over.
+// Network reads as large as the curl program's. curl keeps reading while the socket has
+// data and hands it over in pieces of CURL_MAX_WRITE_SIZE; a piece that does not fit pauses
+// the transfer until Read has emptied the buffer.
 constexpr long kReceiveSize = 102400;
 constexpr size_t kBufferSize = 2 * kReceiveSize;
 // curl's own timers shorten a wait, and a terminate ends it through curl_multi_wakeup; the
