@@ -46,7 +46,7 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(extension);
 }
 
-struct CertSpec {
+struct CertProfile {
   const char* commonName;
   const char* altName;  // null for the CA
   long fromDays;        // validity relative to now
@@ -54,7 +54,7 @@ struct CertSpec {
 };
 
 // Signs with issuerKey as issuer; a null issuer makes the certificate self-signed.
-Cert MakeCert(const CertSpec& spec, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey) {
+Cert MakeCert(const CertProfile& profile, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey) {
   Cert cert(X509_new());
   Check(cert != nullptr, "certificate");
   X509* x = cert.get();
@@ -65,22 +65,22 @@ Cert MakeCert(const CertSpec& spec, EVP_PKEY* key, X509* issuer, EVP_PKEY* issue
   BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
   BN_to_ASN1_INTEGER(number, X509_get_serialNumber(x));
   BN_free(number);
-  X509_gmtime_adj(X509_getm_notBefore(x), spec.fromDays * kDay);
-  X509_gmtime_adj(X509_getm_notAfter(x), spec.toDays * kDay);
+  X509_gmtime_adj(X509_getm_notBefore(x), profile.fromDays * kDay);
+  X509_gmtime_adj(X509_getm_notAfter(x), profile.toDays * kDay);
   X509_set_pubkey(x, key);
   X509_NAME* name = X509_get_subject_name(x);
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>(spec.commonName), -1, -1, 0);
+                             reinterpret_cast<const unsigned char*>(profile.commonName), -1, -1, 0);
   X509* signer = issuer ? issuer : x;
   X509_set_issuer_name(x, X509_get_subject_name(signer));
-  bool isCa = spec.altName == nullptr;
+  bool isCa = profile.altName == nullptr;
   AddExtension(x, signer, NID_basic_constraints, isCa ? "critical,CA:TRUE" : "CA:FALSE");
   AddExtension(x, signer, NID_key_usage,
                isCa ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature");
   AddExtension(x, signer, NID_subject_key_identifier, "hash");
   if (!isCa) {
     AddExtension(x, signer, NID_ext_key_usage, "serverAuth");
-    AddExtension(x, signer, NID_subject_alt_name, spec.altName);
+    AddExtension(x, signer, NID_subject_alt_name, profile.altName);
   }
   Check(X509_sign(x, issuer ? issuerKey : key, EVP_sha256()) > 0, "signature");
   return cert;
@@ -105,7 +105,7 @@ class Certificates {
     struct {
       LeafKind kind;
       const char* name;
-      CertSpec spec;
+      CertProfile profile;
       bool selfSigned;
     } const leaves[] = {
         {LeafKind::Trusted, "trusted", {"127.0.0.1", "IP:127.0.0.1", -1, 365}, false},
@@ -115,8 +115,8 @@ class Certificates {
     };
     for (const auto& leaf : leaves) {
       Key key = MakeKey();
-      Cert cert = leaf.selfSigned ? MakeCert(leaf.spec, key.get(), nullptr, nullptr)
-                                  : MakeCert(leaf.spec, key.get(), ca.get(), caKey.get());
+      Cert cert = leaf.selfSigned ? MakeCert(leaf.profile, key.get(), nullptr, nullptr)
+                                  : MakeCert(leaf.profile, key.get(), ca.get(), caKey.get());
       LeafFiles& files = leaves_[static_cast<int>(leaf.kind)];
       files.certificate = folder_ / (std::string(leaf.name) + ".pem");
       files.key = folder_ / (std::string(leaf.name) + ".key");
