@@ -1,9 +1,292 @@
 #include "platform/Http.h"
 
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+#include "platform/Thread.h"
+
 namespace zanbo {
-std::unique_ptr<HttpFile> HttpFile::Open(const HttpRequest&) { return nullptr; }
-int64_t HttpFile::Size() const { return -1; }
-long HttpFile::Read(char*, size_t) { return -1; }
+namespace {
+
+constexpr long kMaxRedirects = 20;
+// Network reads as large as the curl program's. curl keeps reading while the socket has
+// data and hands it over in pieces of CURL_MAX_WRITE_SIZE; a piece that does not fit pauses
+// the transfer until Read has emptied the buffer.
+constexpr long kReceiveSize = 102400;
+constexpr size_t kBufferSize = 2 * kReceiveSize;
+// curl's own timers shorten a wait, and a terminate ends it through curl_multi_wakeup; the
+// bound is long so that a lost wake-up shows in the tests.
+constexpr int kPollMs = 10000;
+
+std::mutex g_caMutex;
+std::string g_caBundle;
+
+std::string CaBundle() {
+  std::lock_guard lock(g_caMutex);
+  return g_caBundle;
+}
+
+void InitCurlOnce() {
+  static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+  (void)init;
+}
+
+// curl refuses spaces and control bytes in an address, and GBK bytes must reach the server
+// the way a browser sends them.
+std::string EncodeUrl(std::string_view url) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(url.size());
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c >= 0x7F) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+bool HasHeader(std::string_view headerText, std::string_view name) {
+  size_t pos = 0;
+  while (pos < headerText.size()) {
+    size_t next = headerText.find('\n', pos);
+    if (next == std::string_view::npos) next = headerText.size();
+    std::string_view line = headerText.substr(pos, next - pos);
+    if (StartsWithNoCase(line, name) && line.size() > name.size() && line[name.size()] == ':')
+      return true;
+    pos = next + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+struct HttpFile::Transfer {
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;
+  curl_slist* headers = nullptr;
+  CancelToken* token = nullptr;  // whose abort hook we hold
+  std::atomic<bool> aborted{false};
+  std::string caBundle;
+
+  std::unique_ptr<char[]> buffer{new char[kBufferSize]};
+  size_t begin = 0;  // unread bytes are [begin, end)
+  size_t end = 0;
+  bool paused = false;
+
+  bool done = false;
+  CURLcode result = CURLE_OK;
+
+  // The response whose headers are arriving; redirects and interim answers are skipped.
+  long status = 0;
+  bool hasLocation = false;
+  bool finalHeaders = false;
+
+  ~Transfer() {
+    // Removed first: the hook must never wake a multi handle that is being destroyed.
+    if (token) token->SetAbortHook(nullptr);
+    if (multi && easy) curl_multi_remove_handle(multi, easy);
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    curl_slist_free_all(headers);
+  }
+
+  bool Aborted() const {
+    return aborted.load(std::memory_order_acquire) || CurrentThreadCancelled();
+  }
+
+  bool Start(const HttpRequest& request) {
+    easy = curl_easy_init();
+    multi = curl_multi_init();
+    if (!easy || !multi) return false;
+
+    std::string_view text = request.headerText;
+    for (size_t pos = 0; pos < text.size();) {
+      size_t next = text.find('\n', pos);
+      if (next == std::string_view::npos) next = text.size();
+      std::string line(text.substr(pos, next - pos));
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && !Append(line.c_str())) return false;
+      pos = next + 1;
+    }
+    if (request.reload && (!Append("Cache-Control: no-cache") || !Append("Pragma: no-cache")))
+      return false;
+    // With decoding on, curl would announce every encoding it knows; the server hears only
+    // what the caller asked for ("Name:" without a value removes curl's own line).
+    if (!HasHeader(text, "Accept-Encoding") && !Append("Accept-Encoding:")) return false;
+
+    std::string url = EncodeUrl(request.url);
+    caBundle = CaBundle();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (request.decodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveSize);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) return false;
+
+    token = CurrentCancelToken();
+    if (token) {
+      token->SetAbortHook([this] {
+        aborted.store(true, std::memory_order_release);
+        curl_multi_wakeup(multi);
+      });
+    }
+    return true;
+  }
+
+  bool Append(const char* line) {
+    curl_slist* list = curl_slist_append(headers, line);
+    if (!list) return false;
+    headers = list;
+    return true;
+  }
+
+  // Drives the transfer until ready() holds or the transfer ended; false when aborted.
+  template <class Ready>
+  bool RunUntil(Ready ready) {
+    for (;;) {
+      if (Aborted()) return false;
+      int running = 0;
+      if (curl_multi_perform(multi, &running) != CURLM_OK) Finish(CURLE_RECV_ERROR);
+      int queued = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
+        if (msg->msg == CURLMSG_DONE) Finish(msg->data.result);
+      if (done || ready()) return !Aborted();
+      curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+  }
+
+  void Finish(CURLcode code) {
+    done = true;
+    result = code;
+  }
+
+  long Read(char* out, size_t n) {
+    if (Aborted()) return -1;
+    if (begin == end) {
+      if (paused) {
+        paused = false;
+        // The callback may run inside this call and refill the (now empty) buffer.
+        if (curl_easy_pause(easy, CURLPAUSE_CONT) != CURLE_OK) Finish(CURLE_RECV_ERROR);
+      }
+      if (begin == end && !done && !RunUntil([this] { return begin != end; })) return -1;
+      if (begin == end) return result == CURLE_OK ? 0 : -1;
+    }
+    size_t count = std::min(n, end - begin);
+    std::memcpy(out, buffer.get() + begin, count);
+    begin += count;
+    if (begin == end) begin = end = 0;
+    return static_cast<long>(count);
+  }
+
+  static size_t OnBody(char* data, size_t, size_t n, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    if (kBufferSize - t->end < n) {
+      std::memmove(t->buffer.get(), t->buffer.get() + t->begin, t->end - t->begin);
+      t->end -= t->begin;
+      t->begin = 0;
+      // curl keeps the whole piece and offers it again after CURLPAUSE_CONT.
+      if (kBufferSize - t->end < n) {
+        t->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+      }
+    }
+    std::memcpy(t->buffer.get() + t->end, data, n);
+    t->end += n;
+    return n;
+  }
+
+  // Tells the final response's headers from those of redirects curl follows and of interim
+  // 1xx answers: Open returns once the final ones are complete.
+  static size_t OnHeader(char* data, size_t, size_t n, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::string_view line(data, n);
+    if (StartsWithNoCase(line, "HTTP/")) {
+      size_t space = line.find(' ');
+      t->status = space == std::string_view::npos ? 0 : std::atol(data + space + 1);
+      t->hasLocation = false;
+    } else if (StartsWithNoCase(line, "Location:")) {
+      // curl ignores an empty Location and then does not follow.
+      t->hasLocation = line.find_first_not_of(" \t\r\n", 9) != std::string_view::npos;
+    } else if (line == "\r\n" || line == "\n") {
+      bool interim = t->status / 100 == 1;
+      bool followed = t->status / 100 == 3 && t->hasLocation;
+      if (!interim && !followed) t->finalHeaders = true;
+    }
+    return n;
+  }
+
+  static CURLcode OnSslContext(CURL*, void* sslContext, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    // The chain must lead to a trusted root, but an expired certificate is accepted.
+    X509_VERIFY_PARAM_set_flags(SSL_CTX_get0_param(context), X509_V_FLAG_NO_CHECK_TIME);
+    if (!t->caBundle.empty() && SSL_CTX_load_verify_file(context, t->caBundle.c_str()) != 1)
+      return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+  }
+};
+
+HttpFile::HttpFile(std::unique_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
+
 HttpFile::~HttpFile() = default;
-void SetHttpCaBundle(std::string) {}
+
+std::unique_ptr<HttpFile> HttpFile::Open(const HttpRequest& request) {
+  InitCurlOnce();
+  auto transfer = std::make_unique<Transfer>();
+  if (!transfer->Start(request)) return nullptr;
+  Transfer& t = *transfer;
+  if (!t.RunUntil([&t] { return t.finalHeaders; })) return nullptr;
+  if (t.done && t.result != CURLE_OK) return nullptr;
+  return std::unique_ptr<HttpFile>(new HttpFile(std::move(transfer)));
+}
+
+int64_t HttpFile::Size() const {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    return -1;
+  return length;
+}
+
+long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Read(buffer, n); }
+
+void SetHttpCaBundle(std::string path) {
+  std::lock_guard lock(g_caMutex);
+  g_caBundle = std::move(path);
+}
+
 }  // namespace zanbo

@@ -1,6 +1,13 @@
-// Placeholder until the libcurl layer lands.
+// Blocking HTTP(S) fetches over libcurl in the shape of an internet-session file: open
+// (request sent, redirects followed, headers received), size, read, close. For worker
+// threads: a file is used on the thread that opened it and never shared.
+//
+// A terminate of the opening worker thread (ThreadHandle::Terminate) ends a blocked Open or
+// Read at once: Open then gives null and Read -1, and so does every later Read. While a file
+// is open it holds the thread's abort hook, so a thread keeps at most one file open at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,19 +15,47 @@
 namespace zanbo {
 
 struct HttpRequest {
-  std::string url;
+  // GBK bytes; http:// or https:// only. Spaces, control and non-ASCII bytes are sent
+  // percent-encoded.
+  std::string url{};
+  // A fresh fetch past any cache: adds "Cache-Control: no-cache" and "Pragma: no-cache".
   bool reload = false;
-  std::string headerText;
+  // Extra raw header lines, each ending "\r\n" (may be empty). They are sent in this order
+  // after Host; a line naming User-Agent, Accept or Accept-Encoding replaces our own.
+  std::string headerText{};
+  // Undo a gzip or deflate Content-Encoding of the body. Off: the body is read exactly as
+  // the server sent it.
+  bool decodeContent = true;
 };
 
 class HttpFile {
  public:
+  // Sends the request with the agent "Mozilla/5.0", follows up to 20 redirects that stay on
+  // http and https, and waits for the final response's headers. Null on any network error
+  // (refused, name not found, certificate refused, too many or forbidden redirects) and when
+  // the calling thread is terminated. Any HTTP status is a success: a 404 page is read like
+  // any other body. HTTPS verifies the certificate chain but accepts a wrong date or name.
   static std::unique_ptr<HttpFile> Open(const HttpRequest& request);
-  int64_t Size() const;
-  long Read(char* buffer, size_t n);
+
+  HttpFile(const HttpFile&) = delete;
+  HttpFile& operator=(const HttpFile&) = delete;
   ~HttpFile();
+
+  // Content-Length as the server reported it (before any decoding), -1 when it sent none.
+  int64_t Size() const;
+  // Up to n bytes of the body, blocking until at least one is there; 0 at its end; -1 when
+  // the connection failed (including a body cut short) or the thread was terminated.
+  long Read(char* buffer, size_t n);
+
+ private:
+  struct Transfer;  // the curl handles and the receive buffer
+
+  explicit HttpFile(std::unique_ptr<Transfer> transfer);
+  std::unique_ptr<Transfer> transfer_;
 };
 
+// Trusts the CA certificates of this PEM file as well as the system's (tests use their own
+// CA). Process-wide; affects files opened afterwards. Empty to stop.
 void SetHttpCaBundle(std::string path);
 
 }  // namespace zanbo

@@ -1,0 +1,53 @@
+// A loopback HTTP or HTTPS server on a free port of 127.0.0.1 with scripted answers, for
+// tests. Each connection carries one request (answers say "Connection: close") and is served
+// on its own thread; the destructor ends every answer at once, hanging ones included, and
+// joins all its threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zanbo::test {
+
+struct Response {
+  int status = 200;
+  std::string contentType = "text/html";
+  std::string body{};
+  std::vector<std::pair<std::string, std::string>> headers{};  // extra headers, in this order
+  bool noContentLength = false;  // the body ends when the connection closes
+  bool gzip = false;             // the body is sent gzip-encoded with Content-Encoding: gzip
+  std::string redirectTo{};      // non-empty: a redirect (302 unless status is a 3xx) to this
+  int delayMs = 0;               // wait before answering
+  bool hang = false;             // never answers (until the server is destroyed)
+  // >= 0: sends the headers and this many bytes of the body, then hangs.
+  int64_t hangAfterBodyBytes = -1;
+};
+
+class TestServer {
+ public:
+  enum class Tls { None, Trusted, Expired, WrongHost, UnknownIssuer };
+
+  explicit TestServer(Tls tls = Tls::None);  // listening when it returns
+  ~TestServer();
+  TestServer(const TestServer&) = delete;
+  TestServer& operator=(const TestServer&) = delete;
+
+  // The answer for this exact request target ("/a?b=1"); unknown targets get a 404 page.
+  void Add(const std::string& pathAndQuery, Response response);
+  std::string Url(const std::string& pathAndQuery) const;  // "http(s)://127.0.0.1:PORT/..."
+  int RequestCount(const std::string& pathAndQuery) const;
+  // The header lines of the last request for this target as received, each ending "\r\n"
+  // (request line and blank line left out).
+  std::string LastRequestHeaders(const std::string& pathAndQuery) const;
+
+  static std::string TrustedCaFile();  // the test CA's PEM, for SetHttpCaBundle
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zanbo::test
