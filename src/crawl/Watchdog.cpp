@@ -1,0 +1,76 @@
+#include "crawl/Watchdog.h"
+
+#include <cstring>
+#include <string>
+
+#include "crawl/CrawlState.h"
+#include "crawl/Log.h"
+#include "platform/Clock.h"
+#include "platform/Gbk.h"
+#include "platform/Thread.h"
+
+namespace zanbo {
+namespace {
+
+bool Hung(const ThreadSlot& slot) {
+  int32_t since = slot.busySince;
+  return since > 0 && NowSeconds() - since >= HUNG_CALL_SECONDS;
+}
+
+// Logs the time-out, terminates the thread and frees its record. resourceSlot is the
+// index of a resource slot, -1 for the page thread.
+void Abandon(GrabberWindow* owner, ThreadSlot& slot, int resourceSlot) {
+  std::string message = Gbk("连接网络超时\r\n") + slot.url + Gbk("下载没有完成");
+  AppendLog(owner, message, LogPane::Download);
+  RunEffect([&] {
+    slot.hThread.TerminateAndClear();
+    slot.busySince = 0;
+    if (resourceSlot >= 0) RenewSlotBuffer(resourceSlot);
+    ++g_filesFailed;
+  });
+}
+
+// True when nothing is alive now and on the three end checks.
+bool QuietThrice() {
+  for (int waitMs : {130, 250, 370}) {
+    SleepMs(waitMs);
+    if (CrawlThreadsBusy() != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WatchJob(GrabberWindow* owner) {
+  while (!CurrentThreadCancelled()) {
+    if (CrawlThreadsBusy() == 0) {
+      if (QuietThrice()) return !CurrentThreadCancelled();
+      SleepMs(1000);
+      continue;
+    }
+    int watched = g_threadCount < kResourceSlotCount ? g_threadCount : kResourceSlotCount;
+    for (int i = 0; i < watched; ++i)
+      if (Hung(g_resourceSlots[i])) Abandon(owner, g_resourceSlots[i], i);
+    if (Hung(g_pageThread)) Abandon(owner, g_pageThread, -1);
+    SleepMs(1000);
+  }
+  return false;
+}
+
+int WatchdogThread(CrawlTask* task, const std::function<void()>& finishJob) {
+  if (!task || !task->owner) return 0;
+  if (!WatchJob(task->owner)) return 0;
+  bool finished = RunEffect([] {
+    std::memset(g_hostUrl, 0, kHostSize);
+    FreeCrawlBuffers();
+  });
+  if (!finished) return 0;
+  SleepMs(1000);
+  // Not inside an effect: the next job is started from here, and a Stop must never wait
+  // for that.
+  if (CurrentThreadCancelled()) return 0;
+  finishJob();
+  return 1;
+}
+
+}  // namespace zanbo
