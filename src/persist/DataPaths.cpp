@@ -50,8 +50,8 @@ std::string WithoutTrailingSlash(std::string path) {
 std::string ExecutableFolder() {
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
-  std::string exe = n > 0 && static_cast<size_t>(n) < sizeof buf ? Utf8ToGbk({buf, size_t(n)})
-                                                                  : std::string();
+  std::string exe =
+      n > 0 && static_cast<size_t>(n) < sizeof buf ? Utf8ToGbk({buf, size_t(n)}) : std::string();
   size_t slash = exe.rfind('/');
   if (slash != std::string::npos && slash > 0) return exe.substr(0, slash);
   if (slash == 0) return "/";

@@ -15,8 +15,8 @@ extern std::string g_configPath;     // config.ini: the window state
 extern std::string g_settingsPath;   // setting.pkz
 extern std::string g_historyPath;    // history.ini
 extern std::string g_historyTempPath;
-extern std::string g_filterPath;     // filter.pkz
-extern std::string g_allowPath;      // allow.pkz
+extern std::string g_filterPath;  // filter.pkz
+extern std::string g_allowPath;   // allow.pkz
 // g_queuePath (urllist.txt) belongs to the crawl state and is set here as well.
 
 // Finds both folders, creates the data folder with its parents (a failure is silent: every

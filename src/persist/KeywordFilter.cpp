@@ -15,7 +15,7 @@ namespace {
 // Stands in for FindNoCase of crawl/TextMatch.h until that lands: ASCII letters only.
 const char* FindNoCase(const char* text, const char* pattern) {
   auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  for (; ; ++text) {
+  for (;; ++text) {
     size_t i = 0;
     while (pattern[i] && lower(text[i]) == lower(pattern[i])) ++i;
     if (!pattern[i]) return text;

@@ -21,7 +21,8 @@ KeywordListFile ReadKeywordList(std::string_view gbkPath) {
     result.list.ignoreCase = flags[1] == '1';
   }
   EtxEntryReader reader(gbkPath, kKeywordWindow, 2);
-  while (reader.Next() == EtxEntryReader::Step::Entry) result.list.keywords.push_back(reader.entry());
+  while (reader.Next() == EtxEntryReader::Step::Entry)
+    result.list.keywords.push_back(reader.entry());
   return result;
 }
 

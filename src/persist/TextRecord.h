@@ -8,7 +8,7 @@
 namespace zanbo {
 
 struct TextRecord {
-  std::string bytes;  // the first `size` bytes of the data, fewer when the file is short
+  std::string bytes;    // the first `size` bytes of the data, fewer when the file is short
   bool longer = false;  // the file holds more than `size` bytes of data
 };
 

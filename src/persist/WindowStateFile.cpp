@@ -19,8 +19,8 @@ bool OnScreen(int32_t x, int32_t y, ScreenSize screen) {
 }
 
 bool MainRectAllowed(const WindowRect& r, ScreenSize screen) {
-  return OnScreen(r.left, r.top, screen) && r.width >= kMinMainWidth &&
-         r.width <= kMaxMainWidth && r.height >= kMinMainHeight && r.height <= kMaxMainHeight;
+  return OnScreen(r.left, r.top, screen) && r.width >= kMinMainWidth && r.width <= kMaxMainWidth &&
+         r.height >= kMinMainHeight && r.height <= kMaxMainHeight;
 }
 
 }  // namespace
@@ -31,9 +31,9 @@ WindowRestore PlanWindowRestore(const WindowState& state, WindowStateFound found
   plan.found = found;
   plan.skin = std::min<int>(state.skin, 9);
   if (found == WindowStateFound::NoFile) {
-    plan.mainWindow = WindowRect{(screen.width - kMinMainWidth) / 2,
-                                 (screen.height - kMinMainHeight) / 2, kMinMainWidth,
-                                 kMinMainHeight};
+    plan.mainWindow =
+        WindowRect{(screen.width - kMinMainWidth) / 2, (screen.height - kMinMainHeight) / 2,
+                   kMinMainWidth, kMinMainHeight};
     return plan;
   }
   if (found == WindowStateFound::Damaged) return plan;

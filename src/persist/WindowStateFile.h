@@ -14,7 +14,6 @@ namespace zanbo {
 
 constexpr int32_t kMinMainWidth = 868, kMaxMainWidth = 3200;
 constexpr int32_t kMinMainHeight = 652, kMaxMainHeight = 2400;
-constexpr int kFloatingWidth = 108, kFloatingHeight = 28;
 
 struct ScreenSize {
   int32_t width = 0, height = 0;
@@ -29,22 +28,22 @@ struct WindowPoint {
 };
 
 enum class WindowStateFound {
-  NoFile,    // centre the main window at its smallest size
-  Damaged,   // not one whole record: defaults, and the window stays where it is
+  NoFile,   // centre the main window at its smallest size
+  Damaged,  // not one whole record: defaults, and the window stays where it is
   Loaded,
 };
 
 // What the window applies at start-up, limits already applied.
 struct WindowRestore {
   WindowStateFound found = WindowStateFound::NoFile;
-  std::optional<WindowRect> mainWindow;        // move the main window here
-  std::optional<WindowPoint> floatingWindow;   // move the floating window here (108 x 28)
+  std::optional<WindowRect> mainWindow;       // move the main window here
+  std::optional<WindowPoint> floatingWindow;  // move the floating window here (108 x 28)
   bool floatingShown = true;
   bool autoOpen = false;
-  int skin = 9;        // 0..9
-  int depthIndex = 0;  // 0..10
+  int skin = 9;                                          // 0..9
+  int depthIndex = 0;                                    // 0..10
   bool kinds[6] = {true, true, true, true, true, true};  // all checked unless loaded
-  std::string address;                                  // GBK
+  std::string address;                                   // GBK
   bool resumeTimedDownload = false;  // start timer 1 at 500 ms: a schedule was running at exit
 };
 

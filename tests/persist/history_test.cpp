@@ -1,3 +1,5 @@
+#include "persist/History.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "persist/DataFolderTest.h"
-#include "persist/History.h"
 #include "platform/Gbk.h"
 #include "support/FakeWindow.h"
 

@@ -40,8 +40,7 @@ TEST_F(KeywordListTest, FilterAndAllowRules) {
       {"only ASCII letters fold", ListFile("11", {"\xC4\xE3"}), "http://a/\xC4\xC3", true, false},
       {"the 8th keyword takes part", ListFile("10", Numbered(8)), "http://a/kw8", false, true},
       {"the 9th does not", ListFile("10", Numbered(9)), "http://a/kw9", true, false},
-      {"an empty keyword occurs everywhere", ListFile("10", {"zz", ""}), "http://a/", false,
-       true},
+      {"an empty keyword occurs everywhere", ListFile("10", {"zz", ""}), "http://a/", false, true},
       {"an empty address", ListFile("10", {"zz"}), "", false, false},
       {"no list file", std::nullopt, "http://a/", true, false},
       {"a keyword of 256 bytes ends the list", ListFile("10", {std::string(256, 'q'), "a"}),
@@ -49,8 +48,7 @@ TEST_F(KeywordListTest, FilterAndAllowRules) {
       {"no ETX after the last keyword", "10kw1\3http", "http://a/", true, true},
       {"shorter than its flags: setting.pkz's flags stay, no keywords", "1", "http://a/", true,
        false},
-      {"the first byte not \"1\": the list is off", ListFile("01", {"a"}), "http://a/", true,
-       true},
+      {"the first byte not \"1\": the list is off", ListFile("01", {"a"}), "http://a/", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,10 +79,10 @@ TEST_F(KeywordListTest, DisabledListsPassEveryAddress) {
 TEST_F(KeywordListTest, WriteLeavesOutKeywordsThatCouldNotBeReadBack) {
   KeywordList list;
   list.enabled = true;
-  list.keywords = {"abc", "Abb", std::string(255, 'k'), std::string(256, 'l'), "a\3b", "abc",
-                   " "};
+  list.keywords = {"abc", "Abb", std::string(255, 'k'), std::string(256, 'l'), "a\3b", "abc", " "};
   ASSERT_TRUE(WriteKeywordList(g_filterPath, list));
-  EXPECT_EQ(ReadRaw(g_filterPath), ListFile("10", {"abc", "Abb", std::string(255, 'k'), "abc", " "}));
+  EXPECT_EQ(ReadRaw(g_filterPath),
+            ListFile("10", {"abc", "Abb", std::string(255, 'k'), "abc", " "}));
 
   KeywordListFile read = ReadKeywordList(g_filterPath);
   EXPECT_EQ(read.found, KeywordListFound::Loaded);

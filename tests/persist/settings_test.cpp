@@ -18,7 +18,7 @@ TEST(Base255, EncodesAndDecodesSizeBounds) {
   struct Case {
     int value;
     uint8_t hi, lo;
-  } cases[] = {{0, 0, 0},  {1, 0, 1},   {254, 0, 254}, {255, 1, 0},
+  } cases[] = {{0, 0, 0},     {1, 0, 1},    {254, 0, 254}, {255, 1, 0},
                {999, 3, 234}, {1000, 0, 0}, {-5, 0, 0}};
   for (const Case& c : cases) {
     uint8_t pair[2] = {9, 9};
@@ -44,7 +44,7 @@ TEST_F(SettingsTest, StoresEachByteMaskedInTextModeAndReadsItBack) {
   ASSERT_EQ(disk.size(), 280u);
   EXPECT_EQ(disk.substr(0, 6), std::string("\x00\x0D\x0A\x1A\x00\x01", 6));
   EXPECT_EQ(disk.substr(20, 3), "\x2E\x72\x73");  // "/sr" masked
-  EXPECT_EQ(disk.back(), '\x01');                   // the terminator, masked
+  EXPECT_EQ(disk.back(), '\x01');                 // the terminator, masked
 
   ReadSettingsRecord();
   EXPECT_EQ(g_settings.threadCount, 0x0B);
@@ -60,8 +60,8 @@ TEST_F(SettingsTest, AppliesThreadCountSizeBoundsAndLayout) {
     bool byType;
     int appliedThreads, appliedPicMax;
   } cases[] = {
-      {0, 0, 0, false, 7, 0},      {1, 8, 1, true, 7, 1},     {2, 1, 999, false, 1, 999},
-      {1, 7, 1000, true, 7, 0},    {0, 255, 65280, false, 7, 0},
+      {0, 0, 0, false, 7, 0},   {1, 8, 1, true, 7, 1},        {2, 1, 999, false, 1, 999},
+      {1, 7, 1000, true, 7, 0}, {0, 255, 65280, false, 7, 0},
   };
   for (const Case& c : cases) {
     SettingsRecord record;
@@ -120,8 +120,7 @@ TEST_F(SettingsTest, WithoutAWritableProgramFolderFilesGoToTheDownloadFolder) {
   ApplySettings();
   EXPECT_EQ(g_saveRoot, dir_ / "home/" + Gbk("下载"));
 
-  for (const SavedEnv& e : saved)
-    e.value ? setenv(e.name, e.value->c_str(), 1) : unsetenv(e.name);
+  for (const SavedEnv& e : saved) e.value ? setenv(e.name, e.value->c_str(), 1) : unsetenv(e.name);
 }
 
 TEST_F(SettingsTest, MissingOrDamagedSettingsFileGivesDefinedValues) {

@@ -93,7 +93,9 @@ TEST_F(WindowStateTest, LoadLimitsApplyFieldByField) {
          EXPECT_TRUE(p.floatingWindow);
        }},
       {"width 868 moves it", [](WindowState& s) { s.mainWidth = 868; },
-       [](const WindowRestore& p) { EXPECT_EQ(p.mainWindow, (WindowRect{0, 0, 868, 652})); }},
+       [](const WindowRestore& p) {
+         EXPECT_EQ(p.mainWindow, (WindowRect{0, 0, 868, 652}));
+       }},
       {"height 2401", [](WindowState& s) { s.mainHeight = 2401; },
        [](const WindowRestore& p) { EXPECT_FALSE(p.mainWindow); }},
       {"left beyond the screen", [](WindowState& s) { s.mainLeft = 1921; },
@@ -162,8 +164,8 @@ TEST_F(WindowStateTest, AScheduleLeftRunningResumesOnlyWithItsList) {
   struct Case {
     int32_t repeat;
     bool listExists, resumes;
-  } cases[] = {{-1, true, true}, {3, true, true}, {0, true, true},
-               {-2, true, false}, {-1, false, false}};
+  } cases[] = {
+      {-1, true, true}, {3, true, true}, {0, true, true}, {-2, true, false}, {-1, false, false}};
   for (const Case& c : cases) {
     WindowState state;
     state.repeatCount = c.repeat;
