@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "crawl/TextMatch.h"
 #include "persist/DataPaths.h"
 #include "persist/EtxEntryReader.h"
 #include "persist/KeywordList.h"
@@ -12,21 +13,11 @@ namespace zanbo {
 
 namespace {
 
-// Stands in for FindNoCase of crawl/TextMatch.h until that lands: ASCII letters only.
-const char* FindNoCase(const char* text, const char* pattern) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-  for (;; ++text) {
-    size_t i = 0;
-    while (pattern[i] && lower(text[i]) == lower(pattern[i])) ++i;
-    if (!pattern[i]) return text;
-    if (!*text) return nullptr;
-  }
-}
-
 enum class Scan { Matched, NoMatch, Unterminated, NoFile };
 
 // The first 8 keywords of a list file against the address. Address and keyword compare as
-// zero-terminated texts, so a keyword holding a zero byte ends there.
+// zero-terminated texts, so a keyword holding a zero byte ends there. An empty keyword is
+// found in every address by the exact test but in none when case is ignored.
 Scan ScanKeywords(const std::string& path, const std::string& address, bool ignoreCase) {
   EtxEntryReader reader(path, kKeywordWindow, 2);
   if (!reader.IsOpen()) return Scan::NoFile;

@@ -41,6 +41,7 @@ TEST_F(KeywordListTest, FilterAndAllowRules) {
       {"the 8th keyword takes part", ListFile("10", Numbered(8)), "http://a/kw8", false, true},
       {"the 9th does not", ListFile("10", Numbered(9)), "http://a/kw9", true, false},
       {"an empty keyword occurs everywhere", ListFile("10", {"zz", ""}), "http://a/", false, true},
+      {"but ignoring case it occurs nowhere", ListFile("11", {"zz", ""}), "http://a/", true, false},
       {"an empty address", ListFile("10", {"zz"}), "", false, false},
       {"no list file", std::nullopt, "http://a/", true, false},
       {"a keyword of 256 bytes ends the list", ListFile("10", {std::string(256, 'q'), "a"}),
