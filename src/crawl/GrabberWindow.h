@@ -16,16 +16,21 @@ class GrabberWindow {
 
   // The two log panes: a GBK line (its own line feed included) appended at the end.
   virtual void AppendToPane(LogPane pane, const std::string& gbkText) = 0;
+  virtual void SetPaneText(LogPane pane, const std::string& gbkText) = 0;
   virtual void ClearPanes() = 0;
 
   // The address box (GBK) and its list of recent addresses, most recent first.
   virtual std::string AddressText() = 0;
   virtual void SetAddressText(const std::string& gbkText) = 0;
   virtual void SetRecentAddresses(const std::vector<std::string>& gbkAddresses) = 0;
+  virtual void FocusAddressBox() = 0;
   // The depth box index (-1 when nothing is selected) and the six kind boxes in the order
   // page, text, picture, music, flash, video (1 checked, 0 not).
   virtual int DepthIndex() = 0;
   virtual void KindBoxes(int out[6]) = 0;
+
+  // Writes config.ini from the window's current state.
+  virtual void SaveWindowState() = 0;
 
   virtual void SetStatusText(int part, const std::string& gbkText) = 0;
   virtual void SetStartCaption(const std::string& gbkText) = 0;

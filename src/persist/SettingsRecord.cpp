@@ -48,8 +48,10 @@ std::string SaveFolder(const SettingsRecord& record) {
 void ReadSettingsRecord() {
   g_settings = SettingsRecord{};
   std::optional<TextRecord> stored = ReadTextRecord(g_settingsPath, sizeof(SettingsRecord));
-  if (stored && !stored->bytes.empty()) {
-    // Bytes beyond a short file read as stored zeros, that is as 0x01.
+  // A file that does not hold exactly one record is damaged: the defaults stand. (Reading a
+  // short one as if the missing bytes were stored zeros would mean one download thread,
+  // size bounds of 256 and a save folder of control bytes.)
+  if (stored && stored->bytes.size() == sizeof(SettingsRecord) && !stored->longer) {
     uint8_t bytes[sizeof(SettingsRecord)] = {};
     std::memcpy(bytes, stored->bytes.data(), stored->bytes.size());
     for (uint8_t& b : bytes) b ^= kStoredMask;

@@ -130,14 +130,14 @@ TEST_F(SettingsTest, MissingOrDamagedSettingsFileGivesDefinedValues) {
   EXPECT_EQ(g_picMaxKb, 0);
   EXPECT_EQ(g_saveRoot, dir_ / "program");
 
-  // A short file: the bytes it lacks read as stored zeros, which unmask to 0x01.
+  // A short file is damaged: the defaults stand.
   WriteRaw(g_settingsPath, std::string("\x00\x03", 2));
   ReadSettingsRecord();
-  EXPECT_EQ(g_settings.classifyByType, 1);
-  EXPECT_EQ(g_settings.threadCount, 2);
-  EXPECT_EQ(g_settings.closeToTray, 1);
-  EXPECT_EQ(DecodeBase255(g_settings.picMaxKb), 256);
-  EXPECT_EQ(SaveFolder(g_settings), std::string(259, '\x01'));
+  EXPECT_EQ(g_settings.classifyByType, 0);
+  EXPECT_EQ(g_settings.threadCount, 7);
+  EXPECT_EQ(g_settings.closeToTray, 0);
+  EXPECT_EQ(DecodeBase255(g_settings.picMaxKb), 0);
+  EXPECT_EQ(SaveFolder(g_settings), "");
 
   // Empty, and a large file of random bytes: never beyond the record.
   WriteRaw(g_settingsPath, "");

@@ -9,6 +9,21 @@ void FakeWindow::AppendToPane(LogPane pane, const std::string& gbkText) {
   panes_[static_cast<int>(pane)].push_back(gbkText);
 }
 
+void FakeWindow::SetPaneText(LogPane pane, const std::string& gbkText) {
+  std::lock_guard lock(mutex_);
+  panes_[static_cast<int>(pane)] = {gbkText};
+}
+
+void FakeWindow::SaveWindowState() {
+  std::lock_guard lock(mutex_);
+  ++saves_;
+}
+
+int FakeWindow::SaveCount() const {
+  std::lock_guard lock(mutex_);
+  return saves_;
+}
+
 void FakeWindow::ClearPanes() {
   std::lock_guard lock(mutex_);
   panes_[0].clear();

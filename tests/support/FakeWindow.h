@@ -16,10 +16,13 @@ class FakeWindow : public GrabberWindow {
  public:
   // GrabberWindow
   void AppendToPane(LogPane pane, const std::string& gbkText) override;
+  void SetPaneText(LogPane pane, const std::string& gbkText) override;
   void ClearPanes() override;
   std::string AddressText() override;
   void SetAddressText(const std::string& gbkText) override;
   void SetRecentAddresses(const std::vector<std::string>& gbkAddresses) override;
+  void FocusAddressBox() override {}
+  void SaveWindowState() override;
   int DepthIndex() override;
   void KindBoxes(int out[6]) override;
   void SetStatusText(int part, const std::string& gbkText) override;
@@ -47,6 +50,7 @@ class FakeWindow : public GrabberWindow {
   std::map<int, int> Timers() const;  // running timers: id -> interval
   std::vector<std::string> Opened() const;
   int PowerOffCount() const;
+  int SaveCount() const;
 
  private:
   mutable std::mutex mutex_;
@@ -63,6 +67,7 @@ class FakeWindow : public GrabberWindow {
   std::map<int, int> timers_;
   std::vector<std::string> opened_;
   int powerOffs_ = 0;
+  int saves_ = 0;
 };
 
 }  // namespace zanbo::test

@@ -1,0 +1,60 @@
+// The job logic of the main window: starting a job, ending it and taking the next address
+// of the run, the Start and Stop commands, and opening the result folder. Written once
+// against GrabberWindow; the Qt window and the tests drive it alike.
+//
+// StartJob and the commands run on the window's thread for the first job of a run and on a
+// NextJobThread for later ones; FinishJob runs on the watchdog thread (or the thread that
+// found an address filtered). Jobs never overlap, so these never run at the same time.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "crawl/CrawlState.h"
+
+namespace zanbo {
+
+class GrabberWindow;
+
+class JobController {
+ public:
+  explicit JobController(GrabberWindow& window) : window_(window) {}
+  JobController(const JobController&) = delete;
+  JobController& operator=(const JobController&) = delete;
+
+  // Command 1010: Stop while a run is on, else a fresh run from the address box.
+  void StartOrStop();
+  // Command 1023: no further jobs; the scans end, the running downloads finish and the run
+  // then ends with its summary.
+  void Stop();
+
+  // Starts a job for the address in the address box. False only when the address is not
+  // supported, the buffers cannot be had or the threads cannot be started.
+  bool StartJob();
+  // After a job: starts the next address of the run, or ends the run.
+  void FinishJob();
+  void OpenResultFolder();
+
+  void SetAutoShutdown(bool on) { autoShutdown_ = on; }
+  bool AutoShutdown() const { return autoShutdown_; }
+
+ private:
+  enum class StartResult { Launched, Continued, Refused, Failed };
+
+  StartResult TryStartJob();
+  bool PreviousJobFinished();
+  bool LaunchCrawlThreads();
+  void DeleteOldSiteFolder(const char* address);
+  void StartNextJob();  // NextJobThread
+  void EndOfList();
+  void EndRun();
+
+  GrabberWindow& window_;
+  char address_[kUrlSize] = {};
+  std::atomic<bool> autoShutdown_{false};
+};
+
+// The elapsed-time phrase of the summary ("用时：1分钟 0秒"), empty for 0 seconds.
+std::string ElapsedPhrase(int32_t seconds);
+
+}  // namespace zanbo
