@@ -35,6 +35,11 @@ class JobController {
   void FinishJob();
   void OpenResultFolder();
 
+  // At the window's end: no job starts any more, every thread of the run is stopped, and
+  // the call waits (at most timeoutMs) until none of them is left, so nothing outlives the
+  // controller. True when all ended in time.
+  bool Shutdown(int timeoutMs);
+
   void SetAutoShutdown(bool on) { autoShutdown_ = on; }
   bool AutoShutdown() const { return autoShutdown_; }
 
@@ -52,6 +57,10 @@ class JobController {
   GrabberWindow& window_;
   char address_[kUrlSize] = {};
   std::atomic<bool> autoShutdown_{false};
+  std::atomic<bool> shuttingDown_{false};
+  // Set by Stop until the next start: the page thread of the current job may still queue
+  // its links, but they are not taken.
+  std::atomic<bool> stopRequested_{false};
 };
 
 // The elapsed-time phrase of the summary ("用时：1分钟 0秒"), empty for 0 seconds.

@@ -1,0 +1,286 @@
+#include "jobs/JobController.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "crawl/Address.h"
+#include "crawl/GrabberWindow.h"
+#include "crawl/Log.h"
+#include "crawl/PageCrawler.h"
+#include "crawl/SaveLayout.h"
+#include "crawl/TextMatch.h"
+#include "crawl/Watchdog.h"
+#include "persist/ApplySettings.h"
+#include "persist/History.h"
+#include "persist/KeywordFilter.h"
+#include "persist/Schedule.h"
+#include "persist/WindowState.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+#include "platform/Thread.h"
+
+namespace zanbo {
+namespace {
+
+constexpr size_t kQueueWindow = 2000;
+constexpr int kNextJobTries = 10;
+
+std::string Format(const char* utf8Format, int a, int b = 0, int c = 0, int d = 0) {
+  char line[512];
+  std::snprintf(line, sizeof line, Gbk(utf8Format).c_str(), a, b, c, d);
+  return line;
+}
+
+std::string SummarySentence() {
+  if (g_filesFailed > 0)
+    return Format("下载结束！共下载了%d个网页，保存了%d个文件，有%d个文件未能下载。", g_pagesFetched,
+                  g_filesSaved, g_filesFailed);
+  return Format("全部下载完成！共下载了%d个网页，保存了%d个文件。", g_pagesFetched, g_filesSaved);
+}
+
+}  // namespace
+
+std::string ElapsedPhrase(int32_t s) {
+  int days = s / 86400;
+  int hours = s / 3600 - days * 24;
+  int minutes = s / 60 - (s / 3600) * 60;
+  int seconds = s % 60;
+  if (days > 0) return Format("用时：%d天 %d小时 %d分钟 %d秒", days, hours, minutes, seconds);
+  if (hours > 0) return Format("用时：%d小时 %d分钟 %d秒", hours, minutes, seconds);
+  if (minutes > 0) return Format("用时：%d分钟 %d秒", minutes, seconds);
+  if (seconds > 0) return Format("用时：%d秒", seconds);
+  return "";
+}
+
+void JobController::StartOrStop() {
+  if (g_jobRunning) {
+    Stop();
+    return;
+  }
+  stopRequested_ = false;
+  g_queueMode = 0;
+  std::memset(g_hostUrl, 0, kHostSize);
+  WriteWholeFile(g_queuePath, "");
+  g_curDepth = 0;
+  g_markedDepth = 0;
+  g_depthLimit = window_.DepthIndex();
+  g_jobStartTime = NowSeconds();
+  StartJob();
+}
+
+void JobController::Stop() {
+  stopRequested_ = true;
+  g_queueMode = 0;
+  g_scanThread.hThread.TerminateAndClear();
+  g_cssImageThread.hThread.TerminateAndClear();
+  if (PathExists(g_queuePath)) RemoveFile(g_queuePath);
+  SleepMs(600);
+}
+
+bool JobController::StartJob() { return TryStartJob() != StartResult::Failed; }
+
+JobController::StartResult JobController::TryStartJob() {
+  if (shuttingDown_) return StartResult::Refused;
+  if (g_queueMode == 0 && g_jobRunning) return StartResult::Refused;
+  CopyField(address_, kUrlSize, window_.AddressText().c_str());
+  if (!NormalizeUrl(address_)) {
+    window_.SetPaneText(LogPane::Download, Gbk("不支持的网址！"));
+    window_.FocusAddressBox();
+    return StartResult::Failed;
+  }
+  window_.SetAddressText(address_);
+  ApplySettings();
+  window_.SaveWindowState();
+
+  if (!PassesFilterList(address_) || !PassesAllowList(address_)) {
+    window_.SetStatusText(1, Gbk("网址") + address_ + Gbk("被过滤"));
+    window_.AppendToPane(LogPane::Download,
+                         Gbk("\n网址“") + address_ + Gbk("”被过滤，如要下载，请修改过滤列表。\n"));
+    if (g_queueMode == 0) return StartResult::Refused;
+    std::memset(g_hostUrl, 0, kHostSize);
+    FreeCrawlBuffers();
+    SleepMs(1000);
+    FinishJob();
+    return StartResult::Continued;
+  }
+  if (!PreviousJobFinished()) return StartResult::Refused;
+  if (!AllocCrawlBuffers()) {
+    window_.ShowMessage(Gbk("内存不够！"));
+    return StartResult::Failed;
+  }
+  if (g_queueMode == 0) g_startUrl = address_;
+  if (g_queueMode == 0 || g_queueMode == 1) {
+    if (!RecordHistory(window_, address_, [this](std::string_view) { DeleteOldSiteFolder(address_); }))
+      return StartResult::Refused;
+    RefreshRecentAddresses(window_);
+  }
+  window_.SetAddressText(address_);
+  window_.ClearPanes();
+  if (!LaunchCrawlThreads()) {
+    window_.ShowMessage("Error");
+    return StartResult::Failed;
+  }
+  return StartResult::Launched;
+}
+
+// Downloading an address again overwrites what was saved then: its old site folder goes.
+void JobController::DeleteOldSiteFolder(const char* address) {
+  if (g_classifyByType) return;
+  int n = StartsWithAny(address, patterns::kSchemesList);
+  if (n < 7 || n >= static_cast<int>(std::strlen(address)) - 1) return;
+  // A folder name of dots would name the save folder itself.
+  CopyField(g_siteFolder, kSiteFolderSize, SafeComponent(MakeFolderName(address + n)).c_str());
+  std::string folder = g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder;
+  if (PathExists(folder)) RemoveFolderTree(folder);
+}
+
+bool JobController::PreviousJobFinished() {
+  const char* busy = nullptr;
+  if (g_pageThread.hThread.Alive()) busy = "网页下载未完";
+  for (const auto& slot : g_resourceSlots)
+    if (!busy && slot.hThread.Alive()) busy = "资源下载未完";
+  if (!busy && (g_scanThread.hThread.Alive() || g_cssImageThread.hThread.Alive()))
+    busy = "图片下载未完";
+  if (!busy && g_textThread.hThread.Alive()) busy = "文本下载未完";
+  if (!busy) return true;
+  window_.ShowMessage(Gbk(busy));
+  return false;
+}
+
+bool JobController::LaunchCrawlThreads() {
+  CopyField(g_task.url, kUrlSize, address_);
+  int kinds[6] = {};
+  window_.KindBoxes(kinds);
+  g_task.wantPage = kinds[0] == 1;
+  g_task.wantText = kinds[1] == 1;
+  g_task.wantPicture = kinds[2] == 1;
+  g_task.wantMusic = kinds[3] == 1;
+  g_task.wantFlash = kinds[4] == 1;
+  g_task.wantMovie = kinds[5] == 1;
+  g_task.owner = &window_;
+  CopyField(g_pageThread.url, kUrlSize, address_);
+
+  ThreadHandle page = ThreadHandle::Start([] { return PageThread(&g_task); });
+  g_pageThread.hThread.Set(page);
+  if (!page) return false;
+  ThreadHandle watchdog =
+      ThreadHandle::Start([this] { return WatchdogThread(&g_task, [this] { FinishJob(); }); });
+  g_watchdogThread.hThread.Set(watchdog);
+  if (!watchdog) {
+    g_pageThread.hThread.TerminateAndClear();
+    return false;
+  }
+  g_jobRunning = true;
+  window_.SetStartCaption(Gbk("停止"));
+  return true;
+}
+
+bool JobController::Shutdown(int timeoutMs) {
+  shuttingDown_ = true;
+  g_watchdogThread.hThread.TerminateAndClear();
+  StopAllCrawlThreads();
+  FreeCrawlBuffers();
+  return WaitForWorkerThreads(timeoutMs);
+}
+
+void JobController::FinishJob() {
+  if (shuttingDown_) return;
+  if (stopRequested_) {
+    EndOfList();
+    EndRun();
+    return;
+  }
+  if (g_queueMode == 0) {
+    EndRun();
+    return;
+  }
+  File queue(g_queuePath, File::Mode::Read, false);
+  if (!queue.IsOpen()) {
+    EndRun();
+    return;
+  }
+  char window[kQueueWindow + 1] = {};
+  size_t got = queue.Seek(g_queueOffset) ? queue.Read(window, kQueueWindow) : 0;
+  queue.Close();
+
+  int32_t entryOffset = g_queueOffset;
+  char* entry = window;
+  for (size_t i = 0; i < got && window[i]; ++i) {
+    if (window[i] == ETX) {
+      window[i] = '\0';
+      int32_t storedLength = static_cast<int32_t>(&window[i] - entry);
+      g_queueOffset = entryOffset;
+      char address[kUrlSize] = {};
+      CopyField(address, kUrlSize, entry);
+      if (!NormalizeUrl(address)) break;
+      g_queueOffset = entryOffset + storedLength + 1;
+      window_.SetAddressText(address);
+      if (!ThreadHandle::Start([this] {
+            StartNextJob();
+            return 1;
+          }))
+        break;
+      return;
+    }
+    if (window[i] == kDepthMarkEnd) {
+      window[i] = '\0';
+      g_curDepth = std::atoi(entry);
+      if (g_markedDepth > g_depthLimit && g_depthLimit <= 9) break;
+      entryOffset += static_cast<int32_t>(&window[i] - entry) + 1;
+      entry = &window[i + 1];
+    }
+  }
+  EndOfList();
+  EndRun();
+}
+
+void JobController::StartNextJob() {
+  for (int attempt = 0; attempt < kNextJobTries; ++attempt) {
+    SleepMs(100);
+    switch (TryStartJob()) {
+      case StartResult::Launched:
+      case StartResult::Continued:
+        return;
+      case StartResult::Refused:
+        // Nothing started and nothing will end this run: end it here.
+        EndOfList();
+        EndRun();
+        return;
+      case StartResult::Failed:
+        break;
+    }
+  }
+  window_.ShowMessage("can't start next download!");
+  EndOfList();
+  EndRun();
+}
+
+void JobController::EndOfList() {
+  if (g_repeatCount == 0 || g_repeatCount == kNoSchedule) RemoveFile(g_queuePath);
+}
+
+void JobController::EndRun() {
+  g_jobRunning = false;
+  window_.SetStartCaption(Gbk("开始"));
+  g_queueOffset = 0;
+  g_queueMode = 0;
+  g_startUrl.clear();
+  if (g_repeatCount == 0) g_repeatCount = kNoSchedule;
+  std::string line = SummarySentence() + ElapsedPhrase(NowSeconds() - g_jobStartTime) + "\n";
+  AppendLog(&window_, line, LogPane::Download);
+  g_filesFailed = 0;
+  g_filesSaved = 0;
+  g_pagesFetched = 0;
+  if (g_windowState.autoOpen) OpenResultFolder();
+  if (autoShutdown_) window_.PowerOff();
+}
+
+void JobController::OpenResultFolder() {
+  ApplySettings();
+  window_.OpenWithShell(ResultFolderPath());
+}
+
+}  // namespace zanbo

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "crawl/Address.h"
+#include "crawl/CrawlState.h"
+#include "crawl/SaveLayout.h"
+#include "jobs/JobController.h"
+#include "persist/DataPaths.h"
+#include "persist/History.h"
+#include "persist/KeywordList.h"
+#include "persist/Schedule.h"
+#include "persist/SettingsRecord.h"
+#include "persist/WindowState.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+#include "support/CrawlFixture.h"
+#include "support/FakeWindow.h"
+#include "support/TestServer.h"
+
+namespace zanbo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A small GBK site over three levels: index -> a, b; a -> c (and back to index); c names
+// m.mp3 in an anchor, which is queued as a page of depth 3 as well.
+void AddSite(test::TestServer& server) {
+  auto page = [](const std::string& body) {
+    test::Response r;
+    r.contentType = "text/html; charset=gb2312";
+    r.body = "<html><body>" + body + "</body></html>";
+    return r;
+  };
+  server.Add("/", page(Gbk("<p>首页</p><a href=\"/a.htm\">A</a> <a href='b.php?id=1'>B</a>"
+                           "<img src=\"/img/logo.gif\"><a href=\"mailto:x@y\">m</a>"
+                           "<a href=\"http://other.example/\">o</a>")));
+  server.Add("/a.htm", page("<a href=\"c.htm\">C</a><a href=\"/\">home</a>"
+                            "<link href=\"s.css\" rel=stylesheet><embed src=\"f.swf\">"));
+  server.Add("/b.php?id=1", page(Gbk("文本<br>第二行&nbsp;x") + "<a href=\"/a.htm\">A</a>"));
+  server.Add("/c.htm", page("<a href=\"/\">home</a><a href=\"m.mp3\">music</a>"));
+  test::Response gif;
+  gif.contentType = "image/gif";
+  gif.body = "GIF89a" + std::string(100, 'g');
+  server.Add("/img/logo.gif", gif);
+  server.Add("/img/bg.png", gif);
+  test::Response css;
+  css.contentType = "text/css";
+  css.body = "body{background:url(img/bg.png)}";
+  server.Add("/s.css", css);
+  test::Response swf = gif;
+  swf.body = "FWS" + std::string(50, 's');
+  server.Add("/f.swf", swf);
+  server.Add("/m.mp3", swf);
+}
+
+class JobRunTest : public test::CrawlTest {
+ protected:
+  void SetUp() override {
+    CrawlTest::SetUp();
+    InitDataPaths(dir_ / "program", dir_ / "data");
+    MakeFolderTree(dir_ / "program");
+    MakeFolderTree(dir_ / "save");
+    SettingsRecord settings;
+    SetSaveFolder(settings, dir_ / "save");
+    ASSERT_TRUE(WriteSettingsRecord(settings));
+    g_repeatCount = kNoSchedule;
+    g_windowState = WindowState{};
+    AddSite(server_);
+    site_ = SiteNameOfHost(server_.Url("/").substr(7, server_.Url("/").size() - 8));
+  }
+  void TearDown() override {
+    controller_.Shutdown(20000);
+    CrawlTest::TearDown();
+  }
+
+  // Starts a run on address and waits for its end (with a budget that fails loudly).
+  void Run(const std::string& address, int depthIndex, int budgetSeconds = 60) {
+    window_.SetAddressText(address);
+    window_.SetDepthIndex(depthIndex);
+    controller_.StartOrStop();
+    WaitForRunEnd(budgetSeconds);
+  }
+  void WaitForRunEnd(int budgetSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(budgetSeconds);
+    while (g_jobRunning && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(g_jobRunning) << "the run did not end in " << budgetSeconds << " s";
+    ASSERT_TRUE(WaitForWorkerThreads(10000));
+  }
+
+  std::string SiteFolder() const {
+    return dir_.path() + "/save/" + Gbk("Zanbo网站保存") + "/" + site_;
+  }
+  std::string LastDownloadLine() const { return window_.PaneLines(LogPane::Download).back(); }
+
+  test::TestServer server_;
+  test::FakeWindow window_;
+  JobController controller_{window_};
+  std::string site_;
+};
+
+TEST_F(JobRunTest, DepthLimitsHowFarTheCrawlGoes) {
+  struct Case {
+    int depthIndex;
+    int pages;
+  } cases[] = {{0, 1}, {1, 3}, {2, 4}, {10, 5}};
+  for (const auto& c : cases) {
+    RemoveFile(g_historyPath);
+    int before = server_.RequestCount("/c.htm");
+    Run(server_.Url("/"), c.depthIndex);
+    EXPECT_EQ(server_.RequestCount("/c.htm") - before, c.pages >= 4 ? 1 : 0) << c.depthIndex;
+    EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了") + std::to_string(c.pages) +
+                                      Gbk("个网页")),
+              0u)
+        << c.depthIndex << ": " << GbkToUtf8(LastDownloadLine());
+    EXPECT_EQ(g_pagesFetched, 0) << "counters start from 0 in the next run";
+    EXPECT_LE(FileSize(g_queuePath), 0) << "nothing left queued";
+    EXPECT_EQ(window_.StartCaption(), Gbk("开始"));
+  }
+}
+
+TEST_F(JobRunTest, SavesTheSiteWithLocalLinksAndRecords) {
+  Run(server_.Url("/"), 10);
+  std::string site = SiteFolder();
+  EXPECT_EQ(*ReadWholeFile(site + "/" + Gbk("网页.htm"), true),
+            "<html><body>" +
+                Gbk("<p>首页</p><a href=\"/a.htm\">A</a> <a href='b.php?id=1'>B</a>"
+                    "<img src=\"picture\\1_logo.gif\"><a href=\"mailto:x@y\">m</a>"
+                    "<a href=\"http://other.example/\">o</a>") +
+                "</body></html>");
+  EXPECT_TRUE(PathExists(site + "/picture/1_logo.gif"));
+  EXPECT_TRUE(PathExists(site + "/a.htm"));
+  EXPECT_TRUE(PathExists(site + "/b.htm"));
+  EXPECT_TRUE(PathExists(site + "/c.htm"));
+  EXPECT_TRUE(PathExists(site + "/css/1_s.css"));
+  EXPECT_EQ(*ReadWholeFile(site + "/css/1_s.css"), "body{background:url(1_bg.png)}");
+  EXPECT_TRUE(PathExists(site + "/css/1_bg.png"));
+  EXPECT_TRUE(PathExists(site + "/flash/1_f.swf"));
+  EXPECT_TRUE(PathExists(site + "/music/1_m.mp3"));
+  EXPECT_EQ(*ReadWholeFile(site + "/text/b.txt", true), Gbk("  文本\n第二行 x A   "));
+  std::string records = *ReadWholeFile(site + "/" + Gbk("下载记录.txt"));
+  EXPECT_EQ(records.find(Gbk("网页url：") + server_.Url("/") + "\r\n" + Gbk("时间：")), 0u);
+  EXPECT_NE(records.find(Gbk("全部下载完成！共下载了5个网页")), std::string::npos);
+  EXPECT_EQ(server_.RequestCount("/img/logo.gif"), 1);
+}
+
+TEST_F(JobRunTest, ByTypeLayoutPutsEveryKindInOneTree) {
+  SettingsRecord settings;
+  SetSaveFolder(settings, dir_ / "save");
+  settings.classifyByType = 1;
+  ASSERT_TRUE(WriteSettingsRecord(settings));
+  Run(server_.Url("/"), 1);
+  std::string top = dir_.path() + "/save/" + Gbk("Zanbo网站分类");
+  EXPECT_TRUE(PathExists(top + "/" + Gbk("网页.htm")));
+  EXPECT_TRUE(PathExists(top + "/a.htm"));
+  EXPECT_TRUE(PathExists(top + "/picture/1_logo.gif"));
+  EXPECT_FALSE(PathExists(SiteFolder()));
+}
+
+TEST_F(JobRunTest, FilteredAddressesAreNotStarted) {
+  KeywordList filter;
+  filter.enabled = true;
+  filter.ignoreCase = true;
+  filter.keywords = {"B.PHP"};
+  ASSERT_TRUE(WriteKeywordList(g_filterPath, filter));
+  Run(server_.Url("/"), 1);
+  EXPECT_EQ(server_.RequestCount("/b.php?id=1"), 0);
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 1);  // the run went on after the filtered link
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了2个网页")), 0u);
+
+  filter.keywords = {"127.0.0.1"};
+  ASSERT_TRUE(WriteKeywordList(g_filterPath, filter));
+  window_.SetAddressText(server_.Url("/"));
+  controller_.StartOrStop();
+  EXPECT_FALSE(g_jobRunning);
+  EXPECT_EQ(window_.StatusText(1), Gbk("网址") + server_.Url("/") + Gbk("被过滤"));
+}
+
+TEST_F(JobRunTest, DownloadingAgainAsksFirst) {
+  Run(server_.Url("/"), 0);
+  ASSERT_TRUE(PathExists(SiteFolder()));
+  int before = server_.RequestCount("/");
+  window_.QueueAnswer(false);
+  window_.SetAddressText(server_.Url("/"));
+  controller_.StartOrStop();
+  EXPECT_FALSE(g_jobRunning);
+  EXPECT_EQ(server_.RequestCount("/"), before);
+  EXPECT_EQ(window_.Questions().size(), 1u);
+
+  window_.QueueAnswer(true);
+  Run(server_.Url("/"), 0);
+  EXPECT_EQ(server_.RequestCount("/"), before + 1);
+  EXPECT_EQ(window_.Questions().size(), 2u);
+}
+
+TEST_F(JobRunTest, StopEndsTheRunAfterTheCurrentJob) {
+  test::Response slow;
+  slow.body = "<a href=\"/a.htm\">a</a><a href=\"/c.htm\">c</a>";
+  slow.delayMs = 1500;
+  server_.Add("/slow.htm", slow);
+  window_.SetAddressText(server_.Url("/slow.htm"));
+  window_.SetDepthIndex(10);
+  controller_.StartOrStop();
+  ASSERT_TRUE(g_jobRunning);
+  controller_.StartOrStop();  // Start while a job runs means Stop
+  WaitForRunEnd(30);
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 0);
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了1个网页")), 0u);
+}
+
+TEST_F(JobRunTest, BatchListRunsEachAddressWithoutQueueingLinks) {
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, "1\x07" + server_.Url("/c.htm") + "\x03" +
+                                              server_.Url("/b.php?id=1") + "\x03"));
+  g_queueMode = 1;
+  g_jobStartTime = 0;
+  g_jobRunning = true;
+  controller_.FinishJob();  // takes the first address, as a batch start does
+  WaitForRunEnd(60);
+  EXPECT_EQ(server_.RequestCount("/c.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/b.php?id=1"), 1);
+  EXPECT_EQ(server_.RequestCount("/"), 0);
+  EXPECT_FALSE(PathExists(g_queuePath));  // a one-shot list is deleted at its end
+  EXPECT_NE(LastDownloadLine().find(Gbk("用时：")), std::string::npos);
+}
+
+TEST_F(JobRunTest, AHangingPageIsAbandonedAndTheRunEnds) {
+  test::Response hang;
+  hang.hang = true;
+  server_.Add("/hang.htm", hang);
+  Run(server_.Url("/hang.htm"), 0, 40);
+  auto lines = window_.PaneLines(LogPane::Download);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            Gbk("连接网络超时\r\n") + server_.Url("/hang.htm") + Gbk("下载没有完成") + "\n");
+  EXPECT_EQ(LastDownloadLine().find(Gbk("下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。")),
+            0u);
+}
+
+TEST(ElapsedPhrase, Table) {
+  struct Case {
+    int seconds;
+    const char* phrase;
+  } cases[] = {{0, ""},
+               {59, "用时：59秒"},
+               {60, "用时：1分钟 0秒"},
+               {3600, "用时：1小时 0分钟 0秒"},
+               {90061, "用时：1天 1小时 1分钟 1秒"}};
+  for (const auto& c : cases) EXPECT_EQ(ElapsedPhrase(c.seconds), Gbk(c.phrase)) << c.seconds;
+}
+
+}  // namespace
+}  // namespace zanbo
