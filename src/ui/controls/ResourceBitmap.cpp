@@ -1,8 +1,19 @@
 #include "ui/controls/ResourceBitmap.h"
 
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE names a function of the global namespace.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
 namespace zanbo {
 
+void RegisterResourceImages() {
+  static const bool registered = (InitResources(), true);
+  Q_UNUSED(registered);
+}
+
 QString ResourceBitmapPath(int id) {
+  RegisterResourceImages();
   switch (id) {
     case 105: return QStringLiteral(":/res/settings_picture_105.bmp");
     case 107: return QStringLiteral(":/res/kind_mask_107.bmp");
