@@ -24,8 +24,9 @@ QPoint FirstStoredPixel(const QByteArray& file, const QImage& image) {
 }
 
 std::optional<QList<QPixmap>> ImageListFromResource(int bitmapId, int imageWidth) {
-  QFile file(ResourceBitmapPath(bitmapId));
-  if (bitmapId == 0 || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QString path = ResourceBitmapPath(bitmapId);
+  QFile file(path);
+  if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
   return ImageListFromBitmap(file.readAll(), imageWidth);
 }
 
