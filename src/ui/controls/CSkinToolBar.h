@@ -34,9 +34,9 @@ class CSkinToolBar : public QToolBar {
   void SetSizes(QSize button, QSize image);
 
   // Builds the lists from resource bitmaps (ids as in ResourceBitmapPath; 0: no such list)
-  // in the order normal, hot, disabled, and stops at the first that fails, keeping the lists
-  // made before it. The normal list is required. False on failure; the buttons then keep
-  // whatever images they had.
+  // in the order normal, hot, disabled, and stops at the first that fails: the lists made
+  // before it stay in use. The normal list is required. False on failure; callers go on
+  // without images.
   bool SetImageLists(int imageWidth, int normalId, int hotId, int disabledId);
 
   // QIcon::Normal, QIcon::Active (hot) or QIcon::Disabled.
