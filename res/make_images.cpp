@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QString>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -68,9 +67,9 @@ QImage FlattenOnKey(const QImage& drawn) {
         continue;
       }
       auto mix = [a](int fg, int bg) { return (fg * a + bg * (255 - a) + 127) / 255; };
-      QRgb out = qRgb(mix(qRed(p), kBlendBackground.red()),
-                      mix(qGreen(p), kBlendBackground.green()),
-                      mix(qBlue(p), kBlendBackground.blue()));
+      QRgb out =
+          qRgb(mix(qRed(p), kBlendBackground.red()), mix(qGreen(p), kBlendBackground.green()),
+               mix(qBlue(p), kBlendBackground.blue()));
       if (out == kKey.rgb()) out = qRgb(254, 0, 254);
       flat.setPixel(x, y, out);
     }
@@ -115,9 +114,11 @@ void DownArrow(QPainter& p, QPointF tip, double width, double length, const QCol
   const double shaft = width * 0.45;
   const double head = length * 0.5;
   QPolygonF arrow;
-  arrow << QPointF(tip.x() - shaft / 2, tip.y() - length) << QPointF(tip.x() + shaft / 2, tip.y() - length)
-        << QPointF(tip.x() + shaft / 2, tip.y() - head) << QPointF(tip.x() + width / 2, tip.y() - head)
-        << tip << QPointF(tip.x() - width / 2, tip.y() - head)
+  arrow << QPointF(tip.x() - shaft / 2, tip.y() - length)
+        << QPointF(tip.x() + shaft / 2, tip.y() - length)
+        << QPointF(tip.x() + shaft / 2, tip.y() - head)
+        << QPointF(tip.x() + width / 2, tip.y() - head) << tip
+        << QPointF(tip.x() - width / 2, tip.y() - head)
         << QPointF(tip.x() - shaft / 2, tip.y() - head);
   p.setPen(QPen(colour.darker(140), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   QLinearGradient fill(tip.x() - width / 2, 0, tip.x() + width / 2, 0);
@@ -231,8 +232,14 @@ void DrawTimed(QPainter& p, bool hot) {
 void DrawArrowDisc(QPainter& p, bool hot, bool forward) {
   Disc(p, {24, 24}, 20, Tone(QColor(95, 170, 240), hot), Tone(QColor(25, 85, 175), hot));
   const double s = forward ? 1 : -1;
-  WhitePolygon(p, {{24 - s * 11, 21}, {24 + s * 1, 21}, {24 + s * 1, 13}, {24 + s * 12, 24},
-                   {24 + s * 1, 35}, {24 + s * 1, 27}, {24 - s * 11, 27}},
+  WhitePolygon(p,
+               {{24 - s * 11, 21},
+                {24 + s * 1, 21},
+                {24 + s * 1, 13},
+                {24 + s * 12, 24},
+                {24 + s * 1, 35},
+                {24 + s * 1, 27},
+                {24 - s * 11, 27}},
                1);
 }
 
@@ -386,7 +393,8 @@ void PicturePictogram(QPainter& p, const QColor&) {
 void MusicPictogram(QPainter& p, const QColor&) {
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::white);
-  p.drawPolygon(QPolygonF({QPointF(12, 8.5), QPointF(24, 5.5), QPointF(24, 9.5), QPointF(12, 12.5)}));
+  p.drawPolygon(
+      QPolygonF({QPointF(12, 8.5), QPointF(24, 5.5), QPointF(24, 9.5), QPointF(12, 12.5)}));
   p.drawRect(QRectF(12, 9, 2.2, 13));
   p.drawRect(QRectF(21.8, 6, 2.2, 14));
   p.save();
@@ -519,8 +527,8 @@ int main(int argc, char** argv) {
   }
   g_outDir = QString::fromLocal8Bit(argv[1]);
 
-  const std::vector<Draw> mainToolbar = {DrawStart, DrawViewResults, DrawBatch,
-                                         DrawBrowse, DrawStop, DrawTimed};
+  const std::vector<Draw> mainToolbar = {DrawStart,  DrawViewResults, DrawBatch,
+                                         DrawBrowse, DrawStop,        DrawTimed};
   const std::vector<Draw> browserToolbar = {DrawBack, DrawForward, DrawBrowserStop, DrawRefresh,
                                             DrawHome};
   struct Kind {
@@ -553,8 +561,8 @@ int main(int argc, char** argv) {
                     QStringLiteral("kind_%1_%2.bmp").arg(QLatin1String(kind.name)).arg(kind.id));
   }
   for (int size : {16, 32, 48, 256}) {
-    ok = ok && Save(Render(DrawAppIcon, size, false),
-                    QStringLiteral("app_icon_128_%1.png").arg(size));
+    ok = ok &&
+         Save(Render(DrawAppIcon, size, false), QStringLiteral("app_icon_128_%1.png").arg(size));
   }
   return ok ? 0 : 1;
 }

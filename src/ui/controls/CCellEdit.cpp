@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableWidget>
-
 #include <algorithm>
 
 #include "platform/Gbk.h"

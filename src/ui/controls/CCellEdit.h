@@ -9,7 +9,6 @@
 
 #include <QLineEdit>
 #include <QPointer>
-
 #include <array>
 #include <forward_list>
 #include <optional>

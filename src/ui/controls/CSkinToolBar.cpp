@@ -93,9 +93,12 @@ bool CSkinToolBar::SetImageLists(int imageWidth, int normalId, int hotId, int di
 
 const QList<QPixmap>& CSkinToolBar::ImageList(QIcon::Mode mode) const {
   switch (mode) {
-    case QIcon::Active: return m_hot;
-    case QIcon::Disabled: return m_disabled;
-    default: return m_normal;
+    case QIcon::Active:
+      return m_hot;
+    case QIcon::Disabled:
+      return m_disabled;
+    default:
+      return m_normal;
   }
 }
 

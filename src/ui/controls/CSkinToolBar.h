@@ -7,7 +7,6 @@
 #include <QList>
 #include <QPixmap>
 #include <QToolBar>
-
 #include <optional>
 #include <vector>
 

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
-
 #include <optional>
 
 #include "platform/Gbk.h"

@@ -10,9 +10,9 @@
 namespace zanbo {
 
 struct NumberedText {
-  std::string prefix;                // everything before the number (the whole text without one)
-  std::optional<long long> number;   // empty when the text carries no usable number
-  std::string suffix;                // everything after the number
+  std::string prefix;               // everything before the number (the whole text without one)
+  std::optional<long long> number;  // empty when the text carries no usable number
+  std::string suffix;               // everything after the number
 
   // The text for the row `step` rows below the dragged one; the number is printed without
   // leading zeros, so "p007" dragged one row gives "p8". Without a number: the text itself.

@@ -1,11 +1,11 @@
+#include "ui/controls/CCellEdit.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
-
 #include <memory>
 
 #include "ListFixture.h"
-#include "ui/controls/CCellEdit.h"
 
 using namespace zanbo;
 
@@ -64,9 +64,8 @@ class CCellEditTest : public QObject {
     QTest::newRow("pulled rows come up in lower case")
         << QStringList{kA, QStringLiteral("HTTP://B.EXAMPLE/2.HTM")} << 0 << QStringLiteral("x")
         << QStringList{kB} << QStringList{QStringLiteral("1")};
-    QTest::newRow("removal of the last row")
-        << QStringList{kA, kB} << 1 << QStringLiteral("x") << QStringList{kA}
-        << QStringList{QStringLiteral("1")};
+    QTest::newRow("removal of the last row") << QStringList{kA, kB} << 1 << QStringLiteral("x")
+                                             << QStringList{kA} << QStringList{QStringLiteral("1")};
   }
 
   void commit() {
@@ -98,12 +97,12 @@ class CCellEditTest : public QObject {
     QTest::newRow("keypad Enter goes down") << 1 << int(Qt::Key_Enter) << none << 2;
     QTest::newRow("Tab goes down") << 0 << int(Qt::Key_Tab) << none << 1;
     QTest::newRow("Shift+Tab goes up") << 2 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 1;
-    QTest::newRow("Shift+Tab in the first row ends") << 0 << int(Qt::Key_Backtab)
-                                                     << int(Qt::ShiftModifier) << -1;
+    QTest::newRow("Shift+Tab in the first row ends")
+        << 0 << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << -1;
     QTest::newRow("Tab in the last row ends") << 2 << int(Qt::Key_Tab) << none << -1;
     QTest::newRow("Enter in the last row ends") << 2 << int(Qt::Key_Return) << none << -1;
-    QTest::newRow("Ctrl+Enter goes down") << 0 << int(Qt::Key_Return) << int(Qt::ControlModifier)
-                                          << 1;
+    QTest::newRow("Ctrl+Enter goes down")
+        << 0 << int(Qt::Key_Return) << int(Qt::ControlModifier) << 1;
     QTest::newRow("Ctrl+Enter in the last row wraps to the first")
         << 2 << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
   }
@@ -229,7 +228,8 @@ class CCellEditTest : public QObject {
     table->setGeometry(0, 0, 500, 300);
     for (int r = 0; r < 2; ++r) {
       for (int c = 0; c < 3; ++c) {
-        table->setItem(r, c, new QTableWidgetItem(QStringLiteral("http://cell.example/%1%2").arg(r).arg(c)));
+        table->setItem(
+            r, c, new QTableWidgetItem(QStringLiteral("http://cell.example/%1%2").arg(r).arg(c)));
       }
     }
     CCellEdit* editors[3] = {nullptr, new CCellEdit(&window, table), new CCellEdit(&window, table)};

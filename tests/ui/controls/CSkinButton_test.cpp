@@ -1,8 +1,8 @@
+#include "ui/controls/CSkinButton.h"
+
 #include <QEnterEvent>
 #include <QImage>
 #include <QTest>
-
-#include "ui/controls/CSkinButton.h"
 
 using namespace zanbo;
 
@@ -54,7 +54,7 @@ class CSkinButtonTest : public QObject {
     QTest::addColumn<bool>("isDefault");
     QTest::addColumn<bool>("down");
     QTest::addColumn<bool>("warm");
-    QTest::addColumn<QColor>("leftEdge");   // invalid: no hover frame
+    QTest::addColumn<QColor>("leftEdge");  // invalid: no hover frame
     QTest::addColumn<QColor>("rightEdge");
     QTest::addColumn<QColor>("bottomLine");  // invalid: covered by the hover frame
 
@@ -63,15 +63,15 @@ class CSkinButtonTest : public QObject {
     const QColor darkWide(238, 166, 22);
     QTest::newRow("idle") << false << false << false << false << none << none
                           << QColor(234, 234, 243);
-    QTest::newRow("default button") << false << true << false << false << none << none
-                                    << QColor(234, 234, 240);
+    QTest::newRow("default button")
+        << false << true << false << false << none << none << QColor(234, 234, 240);
     QTest::newRow("pushed") << false << false << true << false << none << none
                             << QColor(234, 234, 240);
     QTest::newRow("hovered") << true << false << false << false << lightWide << darkWide << none;
     QTest::newRow("hovered default button")
         << true << true << false << true << lightWide << darkWide << none;
-    QTest::newRow("hovered and pushed") << true << false << true << true << darkWide << lightWide
-                                        << none;
+    QTest::newRow("hovered and pushed")
+        << true << false << true << true << darkWide << lightWide << none;
   }
 
   void faceFollowsState() {
@@ -91,8 +91,7 @@ class CSkinButtonTest : public QObject {
     const QImage image = Paint(button);
 
     const QColor face = At(image, 15, kHeight - 8);
-    QVERIFY2(warm ? face.red() > face.blue() : face.blue() > face.red(),
-             qPrintable(face.name()));
+    QVERIFY2(warm ? face.red() > face.blue() : face.blue() > face.red(), qPrintable(face.name()));
     if (leftEdge.isValid()) {
       QCOMPARE(At(image, 2, kHeight / 2), leftEdge);
       QCOMPARE(At(image, kWidth - 3, kHeight / 2), rightEdge);

@@ -1,3 +1,5 @@
+#include "ui/controls/CSkinToolBar.h"
+
 #include <QAction>
 #include <QBuffer>
 #include <QImage>
@@ -5,13 +7,13 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "ui/controls/CSkinToolBar.h"
-
 using namespace zanbo;
 
 namespace {
 
-QImage Argb(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage Argb(const QPixmap& pixmap) {
+  return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 int Alpha(const QPixmap& pixmap, int x, int y) { return qAlpha(Argb(pixmap).pixel(x, y)); }
 
@@ -40,14 +42,14 @@ class CSkinToolBarTest : public QObject {
     QTest::newRow("main window strips") << 48 << 133 << 134 << 134 << true << QList<int>{6, 6, 6};
     QTest::newRow("browser strip") << 32 << 146 << 146 << 146 << true << QList<int>{5, 5, 5};
     QTest::newRow("normal list only") << 48 << 133 << 0 << 0 << true << QList<int>{6, 0, 0};
-    QTest::newRow("normal list is required") << 48 << 0 << 134 << 134 << false
-                                             << QList<int>{0, 0, 0};
-    QTest::newRow("unknown normal bitmap") << 48 << 999 << 134 << 134 << false
-                                           << QList<int>{0, 0, 0};
+    QTest::newRow("normal list is required")
+        << 48 << 0 << 134 << 134 << false << QList<int>{0, 0, 0};
+    QTest::newRow("unknown normal bitmap")
+        << 48 << 999 << 134 << 134 << false << QList<int>{0, 0, 0};
     QTest::newRow("unknown hot bitmap stops after the normal list")
         << 48 << 133 << 999 << 134 << false << QList<int>{6, 0, 0};
-    QTest::newRow("images wider than the strip") << 300 << 133 << 0 << 0 << false
-                                                 << QList<int>{0, 0, 0};
+    QTest::newRow("images wider than the strip")
+        << 300 << 133 << 0 << 0 << false << QList<int>{0, 0, 0};
   }
 
   void imageLists() {
@@ -87,7 +89,7 @@ class CSkinToolBarTest : public QObject {
     strip.fill(Qt::green);
     strip.setPixel(0, 15, QColor(Qt::red).rgb());
     strip.setPixel(0, 0, QColor(Qt::blue).rgb());
-    strip.setPixel(20, 5, QColor(Qt::red).rgb());   // image 1
+    strip.setPixel(20, 5, QColor(Qt::red).rgb());  // image 1
     strip.setPixel(25, 8, QColor(Qt::blue).rgb());
 
     const auto images = ImageListFromBitmap(Encode(strip, format.constData()), 16);

@@ -1,8 +1,9 @@
+#include "ui/controls/CUrlListCtrl.h"
+
 #include <QScrollBar>
 #include <QTest>
 
 #include "ListFixture.h"
-#include "ui/controls/CUrlListCtrl.h"
 
 using namespace zanbo;
 
@@ -30,24 +31,23 @@ class CUrlListCtrlTest : public QObject {
     QTest::addColumn<QList<int>>("moves");
     QTest::addColumn<QStringList>("addresses");
 
-    QTest::newRow("number counts up")
-        << QStringLiteral("http://a.b/p12.htm") << QList<int>{1, 2, 3}
-        << Range(QStringLiteral("http://a.b/p%1.htm"), 12, 15);
-    QTest::newRow("number gains a digit")
-        << QStringLiteral("http://a.b/p9.htm") << QList<int>{1, 2}
-        << Range(QStringLiteral("http://a.b/p%1.htm"), 9, 11);
+    QTest::newRow("number counts up") << QStringLiteral("http://a.b/p12.htm") << QList<int>{1, 2, 3}
+                                      << Range(QStringLiteral("http://a.b/p%1.htm"), 12, 15);
+    QTest::newRow("number gains a digit") << QStringLiteral("http://a.b/p9.htm") << QList<int>{1, 2}
+                                          << Range(QStringLiteral("http://a.b/p%1.htm"), 9, 11);
     QTest::newRow("moving back up removes the last fill")
         << QStringLiteral("http://a.b/p9.htm") << QList<int>{1, 2, 1}
         << Range(QStringLiteral("http://a.b/p%1.htm"), 9, 10);
-    QTest::newRow("number at the very end") << QStringLiteral("http://a.b/2012") << QList<int>{1}
-                                            << QStringList{QStringLiteral("http://a.b/2012"),
-                                                           QStringLiteral("http://a.b/2013")};
+    QTest::newRow("number at the very end")
+        << QStringLiteral("http://a.b/2012") << QList<int>{1}
+        << QStringList{QStringLiteral("http://a.b/2012"), QStringLiteral("http://a.b/2013")};
     QTest::newRow("leading zeros are dropped")
         << QStringLiteral("http://a.b/p007.htm") << QList<int>{1}
         << QStringList{QStringLiteral("http://a.b/p007.htm"), QStringLiteral("http://a.b/p8.htm")};
     QTest::newRow("last run of digits counts")
         << QStringLiteral("http://a.b/2019/p5.htm") << QList<int>{1}
-        << QStringList{QStringLiteral("http://a.b/2019/p5.htm"), QStringLiteral("http://a.b/2019/p6.htm")};
+        << QStringList{QStringLiteral("http://a.b/2019/p5.htm"),
+                       QStringLiteral("http://a.b/2019/p6.htm")};
     QTest::newRow("digits of the host count when there are no others")
         << QStringLiteral("http://a1.example/") << QList<int>{1}
         << QStringList{QStringLiteral("http://a1.example/"), QStringLiteral("http://a2.example/")};
