@@ -1,0 +1,82 @@
+// The fixed cost of a job (the watchdog's and job completion's waits, about 2.85 s) and the
+// resident memory across a long crawl, on a local chain of pages with pictures.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "jobs/JobController.h"
+#include "persist/DataPaths.h"
+#include "persist/Schedule.h"
+#include "persist/SettingsRecord.h"
+#include "platform/FileSystem.h"
+#include "platform/Thread.h"
+#include "support/CrawlFixture.h"
+#include "support/FakeWindow.h"
+#include "support/TempDir.h"
+#include "support/TestServer.h"
+
+namespace {
+
+using namespace zanbo;
+
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// page/0.htm -> page/1.htm -> ... each with five pictures of 20 KB.
+void AddChain(test::TestServer& server, int pages) {
+  test::Response picture;
+  picture.contentType = "image/jpeg";
+  picture.body = std::string(20 * 1024, 'j');
+  for (int i = 0; i < pages; ++i) {
+    std::string body = "<html><body><p>page " + std::to_string(i) + "</p>";
+    if (i + 1 < pages) body += "<a href=\"/page/" + std::to_string(i + 1) + ".htm\">next</a>";
+    for (int k = 0; k < 5; ++k) {
+      std::string name = "/img/" + std::to_string(i) + "_" + std::to_string(k) + ".jpg";
+      body += "<img src=\"" + name + "\">";
+      server.Add(name, picture);
+    }
+    test::Response page;
+    page.body = body + "</body></html>";
+    server.Add("/page/" + std::to_string(i) + ".htm", page);
+  }
+}
+
+void BM_CrawlChain(benchmark::State& state) {
+  const int pages = static_cast<int>(state.range(0));
+  test::TempDir dir;
+  test::ResetCrawlState();
+  InitDataPaths(dir / "program", dir / "data");
+  MakeFolderTree(dir / "save");
+  SettingsRecord settings;
+  SetSaveFolder(settings, dir / "save");
+  WriteSettingsRecord(settings);
+  g_repeatCount = kNoSchedule;
+  test::TestServer server;
+  AddChain(server, pages);
+  test::FakeWindow window;
+  JobController controller(window);
+  window.SetDepthIndex(10);
+  for (auto _ : state) {
+    window.SetAddressText(server.Url("/page/0.htm"));
+    auto start = std::chrono::steady_clock::now();
+    controller.StartOrStop();
+    while (g_jobRunning) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["seconds_per_job"] = seconds / pages;
+    state.counters["resident_MB"] = ResidentMb();
+    state.counters["pages_requested"] = server.RequestCount("/page/" + std::to_string(pages - 1) + ".htm");
+  }
+  controller.Shutdown(10000);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CrawlChain)->Arg(20)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_MAIN();
