@@ -29,51 +29,62 @@ double ResidentMb() {
   return 0;
 }
 
-// page/0.htm -> page/1.htm -> ... each with five pictures of 20 KB.
-void AddChain(test::TestServer& server, int pages) {
+// /<chain>/0.htm -> /<chain>/1.htm -> ... each with five pictures of 20 KB.
+void AddChain(test::TestServer& server, const std::string& chain, int pages) {
   test::Response picture;
   picture.contentType = "image/jpeg";
   picture.body = std::string(20 * 1024, 'j');
   for (int i = 0; i < pages; ++i) {
     std::string body = "<html><body><p>page " + std::to_string(i) + "</p>";
-    if (i + 1 < pages) body += "<a href=\"/page/" + std::to_string(i + 1) + ".htm\">next</a>";
+    if (i + 1 < pages)
+      body += "<a href=\"/" + chain + "/" + std::to_string(i + 1) + ".htm\">next</a>";
     for (int k = 0; k < 5; ++k) {
-      std::string name = "/img/" + std::to_string(i) + "_" + std::to_string(k) + ".jpg";
+      std::string name = "/" + chain + "/img/" + std::to_string(i) + "_" + std::to_string(k) + ".jpg";
       body += "<img src=\"" + name + "\">";
       server.Add(name, picture);
     }
     test::Response page;
     page.body = body + "</body></html>";
-    server.Add("/page/" + std::to_string(i) + ".htm", page);
+    server.Add("/" + chain + "/" + std::to_string(i) + ".htm", page);
   }
 }
 
-void BM_CrawlChain(benchmark::State& state) {
-  const int pages = static_cast<int>(state.range(0));
+// One data folder and one server for both runs, both chains served from the start, so the
+// resident memory of the two runs differs only by what the crawl itself keeps.
+struct Environment {
+  Environment() {
+    test::ResetCrawlState();
+    InitDataPaths(dir / "program", dir / "data");
+    MakeFolderTree(dir / "save");
+    SettingsRecord settings;
+    SetSaveFolder(settings, dir / "save");
+    WriteSettingsRecord(settings);
+    g_repeatCount = kNoSchedule;
+    AddChain(server, "short", 20);
+    AddChain(server, "long", 200);
+    window.SetDepthIndex(10);
+  }
   test::TempDir dir;
-  test::ResetCrawlState();
-  InitDataPaths(dir / "program", dir / "data");
-  MakeFolderTree(dir / "save");
-  SettingsRecord settings;
-  SetSaveFolder(settings, dir / "save");
-  WriteSettingsRecord(settings);
-  g_repeatCount = kNoSchedule;
   test::TestServer server;
-  AddChain(server, pages);
   test::FakeWindow window;
-  JobController controller(window);
-  window.SetDepthIndex(10);
+  JobController controller{window};
+};
+
+void BM_CrawlChain(benchmark::State& state) {
+  static Environment env;
+  const int pages = static_cast<int>(state.range(0));
+  const std::string chain = pages == 20 ? "short" : "long";
   for (auto _ : state) {
-    window.SetAddressText(server.Url("/page/0.htm"));
+    env.window.SetAddressText(env.server.Url("/" + chain + "/0.htm"));
     auto start = std::chrono::steady_clock::now();
-    controller.StartOrStop();
+    env.controller.StartOrStop();
     while (g_jobRunning) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["seconds_per_job"] = seconds / pages;
     state.counters["resident_MB"] = ResidentMb();
-    state.counters["pages_requested"] = server.RequestCount("/page/" + std::to_string(pages - 1) + ".htm");
+    state.counters["last_page_fetched"] =
+        env.server.RequestCount("/" + chain + "/" + std::to_string(pages - 1) + ".htm");
   }
-  controller.Shutdown(10000);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "crawl/CrawlState.h"
 
+#include <sys/mman.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +91,14 @@ const PatternList kMusicBareList(kMusicBare);
 const PatternList kFlashBareList(kFlashBare);
 const PatternList kVideoBareList(kVideoBare);
 }  // namespace patterns
+
+CrawlBuffer::CrawlBuffer(size_t dataSize) : size(dataSize) {
+  void* mapped = ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  bytes_ = static_cast<char*>(mapped);  // anonymous memory comes zero-filled
+}
+
+CrawlBuffer::~CrawlBuffer() { ::munmap(bytes_, size + 1); }
 
 namespace {
 

@@ -48,11 +48,20 @@ struct CrawlTask {
 
 // A zero-filled buffer with one terminator byte beyond its data size. Threads hold their own
 // reference, so a job end that drops the global one never frees a buffer still in use.
-struct CrawlBuffer {
-  explicit CrawlBuffer(size_t dataSize) : size(dataSize), bytes(new char[dataSize + 1]()) {}
-  size_t size;
-  std::unique_ptr<char[]> bytes;
-  char* data() { return bytes.get(); }
+// The memory is mapped for each job and unmapped at its end, so a long crawl never keeps
+// per-job buffers in the allocator's arenas.
+class CrawlBuffer {
+ public:
+  explicit CrawlBuffer(size_t dataSize);  // throws std::bad_alloc
+  ~CrawlBuffer();
+  CrawlBuffer(const CrawlBuffer&) = delete;
+  CrawlBuffer& operator=(const CrawlBuffer&) = delete;
+
+  char* data() { return bytes_; }
+  const size_t size;
+
+ private:
+  char* bytes_;
 };
 using BufferRef = std::shared_ptr<CrawlBuffer>;
 
