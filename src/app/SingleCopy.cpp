@@ -1,10 +1,10 @@
 #include "app/SingleCopy.h"
 
-#include <QLocalSocket>
-#include <QtGlobal>
-
 #include <pwd.h>
 #include <unistd.h>
+
+#include <QLocalSocket>
+#include <QtGlobal>
 
 #include "ui/WindowTitle.h"
 

@@ -163,9 +163,12 @@ void CGrabberDlg::CreateToolBar() {
     int command;
     const char* caption;
     int image;
-  } buttons[] = {{cmd::kStart, "开始", 0},         {cmd::kStop, "停止", 4},
-                 {cmd::kBatchDownload, "批量下载", 2}, {cmd::kTimedDownload, "定时下载", 5},
-                 {cmd::kBrowseOnline, "在线浏览", 3},  {cmd::kViewResults, "查看结果", 1}};
+  } buttons[] = {{cmd::kStart, "开始", 0},
+                 {cmd::kStop, "停止", 4},
+                 {cmd::kBatchDownload, "批量下载", 2},
+                 {cmd::kTimedDownload, "定时下载", 5},
+                 {cmd::kBrowseOnline, "在线浏览", 3},
+                 {cmd::kViewResults, "查看结果", 1}};
   if (!toolBar->SetImageLists(48, m_services.toolbarNormalBitmap, m_services.toolbarHotBitmap,
                               m_services.toolbarHotBitmap)) {
     delete toolBar;
@@ -194,8 +197,7 @@ void CGrabberDlg::CreateStatusBar() {
     if (part < 2) m_statusParts[part]->setFixedWidth(widths[part]);
     m_statusBar->addWidget(m_statusParts[part], part == 2 ? 1 : 0);
   }
-  m_statusParts[2]->setText(QStringLiteral("欢迎访问Zanbo工作室网站：") +
-                            MakerSiteAddress());
+  m_statusParts[2]->setText(QStringLiteral("欢迎访问Zanbo工作室网站：") + MakerSiteAddress());
   m_statusBar->setGeometry(0, m_client->height() - 20, m_client->width() - 2, 20);
   LayOutControls(m_client->size());
 }

@@ -21,7 +21,8 @@ namespace zanbo {
 
 void CGrabberDlg::PostCommand(int commandId) {
   // Any thread -> window thread.
-  QMetaObject::invokeMethod(this, [this, commandId] { OnCommand(commandId); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, commandId] { OnCommand(commandId); }, Qt::QueuedConnection);
 }
 
 bool CGrabberDlg::OnCommand(int commandId) {

@@ -51,7 +51,8 @@ void CGrabberDlg::ClearPanes() {
 }
 
 std::string CGrabberDlg::AddressText() {
-  return m_gate.Call(this, [this] { return ToGbk(m_addressBox->currentText()); }, std::string());
+  return m_gate.Call(
+      this, [this] { return ToGbk(m_addressBox->currentText()); }, std::string());
 }
 
 void CGrabberDlg::SetAddressText(const std::string& gbkText) {
@@ -75,12 +76,13 @@ void CGrabberDlg::FocusAddressBox() {
 }
 
 int CGrabberDlg::DepthIndex() {
-  return m_gate.Call(this, [this] { return DepthSelection(); }, -1);
+  return m_gate.Call(
+      this, [this] { return DepthSelection(); }, -1);
 }
 
 void CGrabberDlg::KindBoxes(int out[6]) {
-  const std::array<int, 6> kinds =
-      m_gate.Call(this, [this] { return KindSelection(); }, std::array<int, 6>{});
+  const std::array<int, 6> kinds = m_gate.Call(
+      this, [this] { return KindSelection(); }, std::array<int, 6>{});
   for (int k = 0; k < 6; ++k) out[k] = kinds[k];
 }
 

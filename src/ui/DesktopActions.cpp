@@ -9,7 +9,7 @@ namespace zanbo {
 
 void SystemDesktopActions::Open(const QString& pathOrUrl) {
   const QUrl url = pathOrUrl.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(pathOrUrl)
-                                                           : QUrl(pathOrUrl, QUrl::TolerantMode);
+                                                          : QUrl(pathOrUrl, QUrl::TolerantMode);
   QDesktopServices::openUrl(url);
 }
 

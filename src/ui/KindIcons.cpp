@@ -22,7 +22,8 @@ QPixmap MaskedIcon(const QImage& icon, const QImage& mask) {
 
 KindIcons::KindIcons() {
   const QImage mask(ResourceBitmapPath(107));
-  for (int k = 0; k < kCount; ++k) m_icons[k] = MaskedIcon(QImage(ResourceBitmapPath(137 + k)), mask);
+  for (int k = 0; k < kCount; ++k)
+    m_icons[k] = MaskedIcon(QImage(ResourceBitmapPath(137 + k)), mask);
 }
 
 void KindIcons::Paint(QPainter& painter) const {
