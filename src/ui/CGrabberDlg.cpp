@@ -1,5 +1,6 @@
 #include "ui/CGrabberDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -84,7 +85,6 @@ CGrabberDlg::CGrabberDlg(const Services& services)
   RestoreWindowState();
   m_panes[0]->setPlainText(QStringLiteral("点击“开始”"));
   m_panes[1]->clear();
-  m_controller.SetAutoShutdown(false);
   CreateStatusBar();
   m_tray = new TrayIcon(
       this, m_appIcon, [this](int id) { PostCommand(id); },
@@ -187,7 +187,9 @@ void CGrabberDlg::CreateToolBar() {
 void CGrabberDlg::CreateStatusBar() {
   m_statusBar = new QStatusBar(m_client);
   // The status bar keeps the system's colours whatever the skin.
-  m_statusBar->setPalette(QPalette());
+  QPalette system = m_statusBar->palette();
+  system.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+  m_statusBar->setPalette(system);
   m_statusBar->setAutoFillBackground(true);
   const int widths[2] = {100, 500};
   for (int part = 0; part < 3; ++part) {
