@@ -12,7 +12,6 @@ namespace zanbo {
 namespace {
 
 constexpr int kAnswerMs = 2000;
-const char kComeForward[] = "come forward\n";
 
 QString UserName() {
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name)
@@ -26,12 +25,11 @@ QString SingleCopy::DefaultName() { return WindowTitle() + QLatin1Char('-') + Us
 
 SingleCopy::SingleCopy(QString name) : m_name(std::move(name)) {
   m_server.setSocketOptions(QLocalServer::UserAccessOption);
+  // A later copy connects only to ask this one to come forward.
   connect(&m_server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (socket->readAll().contains(kComeForward)) emit ComeForward();
-      });
+      socket->deleteLater();
+      emit ComeForward();
     }
   });
 }
@@ -50,8 +48,6 @@ bool SingleCopy::AskRunningCopy() {
   QLocalSocket socket;
   socket.connectToServer(m_name);
   if (!socket.waitForConnected(kAnswerMs)) return false;
-  socket.write(kComeForward);
-  socket.waitForBytesWritten(kAnswerMs);
   socket.disconnectFromServer();
   return true;
 }
