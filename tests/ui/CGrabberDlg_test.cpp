@@ -191,13 +191,13 @@ class CGrabberDlgTest : public QObject {
     MainWindowFixture f;
     f.Open();
     f.prompts.answers = {true};
-    std::atomic<int> answer{-1};
-    std::thread worker([&] { answer = f.window->AskYesNo("?") ? 1 : 0; });
+    auto answer = std::make_shared<std::atomic<int>>(-1);
+    CGrabberDlg* window = f.window.get();
+    // Detached, so that a worker left waiting fails the test instead of hanging it.
+    std::thread([answer, window] { *answer = window->AskYesNo("?") ? 1 : 0; }).detach();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // no events meanwhile
-    f.window->done(2);
-    worker.join();
-    QCOMPARE(answer.load(), 0);
-    QCoreApplication::processEvents();
+    window->done(2);
+    QTRY_COMPARE_WITH_TIMEOUT(answer->load(), 0, 2000);
     QVERIFY(f.prompts.questions.isEmpty());
     QCOMPARE(f.window->AddressText(), std::string());  // on its own thread: still answered
   }
@@ -220,11 +220,11 @@ class CGrabberDlgTest : public QObject {
         {"right of the screen", {screen.width + 1, 20, 900, 700}, false},
         {"below the screen", {10, screen.height + 1, 900, 700}, false},
     };
-    QRect initial;  // where a window goes when it is not moved
+    QSize unmoved;  // the size of a window that no saved state resized
     {
       MainWindowFixture f;
       QVERIFY(WriteWholeFile(g_configPath, "short", true));  // damaged: the window stays put
-      initial = f.Open().geometry();
+      unmoved = f.Open().size();
     }
     for (const auto& c : cases) {
       MainWindowFixture f;
@@ -239,7 +239,7 @@ class CGrabberDlgTest : public QObject {
       if (c.applied) {
         QVERIFY2(QRect(window.pos(), window.size()) == saved, c.what);
       } else {
-        QVERIFY2(window.size() == initial.size(), c.what);
+        QVERIFY2(window.size() == unmoved, c.what);
         QVERIFY2(window.pos() != saved.topLeft(), c.what);
       }
     }
