@@ -1,9 +1,10 @@
 #include <QApplication>
-#include <QLabel>
+
+#include "app/CGrabberApp.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QLabel label(QStringLiteral("Zanbo网页下载器3.3"));
-  label.show();
-  return app.exec();
+  QApplication application(argc, argv);
+  zanbo::CGrabberApp grabber;
+  if (!grabber.InitInstance()) return 0;
+  return grabber.Run();
 }

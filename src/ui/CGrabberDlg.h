@@ -1,0 +1,175 @@
+// The main window: toolbar, address and depth boxes, the eight option buttons, the Start
+// button, the two log panes, the status bar and the tray icon, with the menu bar's commands.
+// It owns the job logic and is the window the engine reports to.
+//
+// Constructing it runs the start-up (data paths, recent addresses, saved window state, tray
+// icon); destroying it runs the shutdown (companion windows hidden, every crawl thread
+// stopped, config.ini saved, tray icon removed). The GrabberWindow methods may be called
+// from any thread; everything else runs on the window's thread.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QSize>
+#include <QTimer>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "crawl/GrabberWindow.h"
+#include "jobs/JobController.h"
+#include "ui/BlockingCallGate.h"
+#include "ui/DialogUnits.h"
+#include "ui/KindIcons.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+class QStatusBar;
+
+namespace zanbo {
+
+class CBrowserDlg;
+class CFloatWnd;
+class CSkinButton;
+class CSkinToolBar;
+class DesktopActions;
+class MainMenuBar;
+class Prompts;
+class TrayIcon;
+struct WindowRect;
+
+class CGrabberDlg : public QDialog, public GrabberWindow {
+  Q_OBJECT
+
+ public:
+  struct Services {
+    CFloatWnd* floatWnd;
+    CBrowserDlg* browser;
+    Prompts* prompts;
+    DesktopActions* desktop;
+    // The toolbar's image strips (resource ids); when one cannot be loaded the window runs
+    // without a toolbar.
+    int toolbarNormalBitmap = 133;
+    int toolbarHotBitmap = 134;
+  };
+
+  // The companions must outlive the window.
+  explicit CGrabberDlg(const Services& services);
+  ~CGrabberDlg() override;
+
+  // Queues the command for the window's thread, as the toolbar, the menus and the floating
+  // window's panel do. Any thread.
+  void PostCommand(int commandId);
+  // Runs the command's handler now; false for an id that is not in the message map.
+  bool OnCommand(int commandId);
+
+  // Hides a shown window; shows a hidden or minimised one in front. Without a notification
+  // area to come back from, "hide" minimises instead.
+  void ToggleMainWindow();
+  // A second copy of the program asked this one to come forward.
+  void ComeForward();
+
+  // Chooses the background colour; an index above 9 means 9.
+  void ApplySkin(int index);
+  QColor SkinColour() const;
+
+  // GrabberWindow
+  void AppendToPane(LogPane pane, const std::string& gbkText) override;
+  void SetPaneText(LogPane pane, const std::string& gbkText) override;
+  void ClearPanes() override;
+  std::string AddressText() override;
+  void SetAddressText(const std::string& gbkText) override;
+  void SetRecentAddresses(const std::vector<std::string>& gbkAddresses) override;
+  void FocusAddressBox() override;
+  int DepthIndex() override;
+  void KindBoxes(int out[6]) override;
+  void SaveWindowState() override;
+  void SetStatusText(int part, const std::string& gbkText) override;
+  void SetStartCaption(const std::string& gbkText) override;
+  void ShowMessage(const std::string& gbkText) override;
+  bool AskYesNo(const std::string& gbkText) override;
+  void SetTimer(int id, int intervalMs) override;
+  void KillTimer(int id) override;
+  void OpenWithShell(const std::string& gbkPathOrUrl) override;
+  void PowerOff() override;
+
+ public slots:
+  void accept() override;  // the tray menu's "退出": ends the program with result 1
+  void reject() override;  // the close box and Escape: hide or end, as the settings say
+  void done(int result) override;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Construction and start-up.
+  void CreateControls();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void RestoreWindowState();
+  void PlaceMainWindow(const WindowRect& rect);
+
+  // Window thread.
+  void LayOutControls(QSize client);
+  void AppendPaneText(LogPane pane, const QString& text);
+  void SaveWindowStateNow();
+  int DepthSelection() const;
+  std::array<int, 6> KindSelection() const;
+  void HideMainWindow();
+  bool CanHide() const;
+  void ShutDown();
+
+  // Runs f now on the window's thread, else queues it there (order kept).
+  template <class F>
+  void OnWindowThread(F f);
+
+  // Command handlers (message map in CGrabberDlgCommands.cpp).
+  void OnOk(int);
+  void OnExit(int);
+  void OnStartOrStop(int);
+  void OnStop(int);
+  void OnSelectAll(int);
+  void OnSelectNone(int);
+  void OnBrowseOnline(int);
+  void OnViewResults(int);
+  void OnSkin(int commandId);
+  void OnAutoOpen(int);
+  void OnAutoShutdown(int);
+  void OnToggleFloating(int);
+  void OnToggleMainWindow(int);
+  void OnHelp(int);
+  void OnHomePage(int);
+  void OnCommandOfLaterWindow(int);
+
+  Services m_services;
+  QIcon m_appIcon;
+  DialogUnits m_units;
+  KindIcons m_kindIcons;
+  int m_skin = 9;
+
+  QWidget* m_client = nullptr;  // everything below the menu bar
+  MainMenuBar* m_menuBar = nullptr;
+  CSkinToolBar* m_toolBar = nullptr;  // null when its images could not be loaded
+  CSkinButton* m_startButton = nullptr;
+  QPlainTextEdit* m_panes[2] = {};  // by LogPane
+  QRadioButton* m_selectAll = nullptr;
+  QRadioButton* m_selectNone = nullptr;
+  QCheckBox* m_kinds[6] = {};  // page, text, picture, music, flash, video
+  QComboBox* m_addressBox = nullptr;
+  QLabel* m_depthLabel = nullptr;
+  QComboBox* m_depthBox = nullptr;
+  QStatusBar* m_statusBar = nullptr;
+  QLabel* m_statusParts[3] = {};
+  TrayIcon* m_tray = nullptr;
+  QTimer* m_timers[2] = {};  // window timers 1 and 2
+
+  BlockingCallGate m_gate;
+  bool m_shutDown = false;
+  JobController m_controller{*this};
+};
+
+}  // namespace zanbo

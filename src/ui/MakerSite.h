@@ -1,0 +1,10 @@
+// The maker's web site: named in the status bar's welcome line and opened from the menu.
+#pragma once
+
+#include <QString>
+
+namespace zanbo {
+
+inline QString MakerSiteAddress() { return QStringLiteral("http://www.zanbo.example/"); }
+
+}  // namespace zanbo

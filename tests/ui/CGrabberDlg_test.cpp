@@ -1,0 +1,488 @@
+#include "ui/CGrabberDlg.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+#include "MainWindowFixture.h"
+#include "crawl/CrawlState.h"
+#include "persist/WindowStateFile.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+#include "support/TestServer.h"
+#include "ui/SkinColours.h"
+#include "ui/controls/CSkinToolBar.h"
+
+using namespace zanbo;
+using zanbo::test::MainWindowFixture;
+
+namespace {
+
+constexpr int kRunBudgetMs = 30000;
+
+test::Response Page(const std::string& body) {
+  test::Response r;
+  r.contentType = "text/html; charset=gb2312";
+  r.body = "<html><body>" + body + "</body></html>";
+  return r;
+}
+
+// A home page with a picture and two linked pages.
+void AddSite(test::TestServer& server, int homeDelayMs = 0) {
+  test::Response home =
+      Page(Gbk("<p>首页</p><a href=\"/a.htm\">A</a><a href=\"/b.htm\">B</a>"
+               "<img src=\"/p.gif\">"));
+  home.delayMs = homeDelayMs;
+  server.Add("/", home);
+  server.Add("/a.htm", Page("<p>a</p>"));
+  server.Add("/b.htm", Page("<p>b</p>"));
+  test::Response gif;
+  gif.contentType = "image/gif";
+  gif.body = "GIF89a" + std::string(64, 'g');
+  server.Add("/p.gif", gif);
+}
+
+QString Utf8(const std::string& gbk) { return QString::fromStdString(GbkToUtf8(gbk)); }
+
+ScreenSize Screen() {
+  const QRect r = QGuiApplication::primaryScreen()->geometry();
+  return {r.width(), r.height()};
+}
+
+void StoreWindowState(const WindowState& state) {
+  QVERIFY(WriteWholeFile(g_configPath, EncodeWindowState(state), true));
+}
+
+WindowState StoredWindowState() {
+  auto bytes = ReadWholeFile(g_configPath, true);
+  if (!bytes) return {};
+  return DecodeWindowState(*bytes).value_or(WindowState{});
+}
+
+QRgb PixelAt(QWidget& widget, QPoint at) { return widget.grab().toImage().pixel(at); }
+
+}  // namespace
+
+class CGrabberDlgTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enterInTheAddressBoxCrawlsTheSite() {
+    MainWindowFixture f;
+    test::TestServer server;
+    AddSite(server);
+    const QString url = QString::fromStdString(server.Url("/"));
+    f.Open();
+    f.DepthBox()->setCurrentIndex(10);
+
+    QLineEdit* edit = f.AddressBox()->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, url);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(g_jobRunning);
+    QCOMPARE(f.StartButton()->text(), QStringLiteral("停止"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!g_jobRunning, kRunBudgetMs);
+    QTRY_VERIFY(
+        f.Pane(ctl::kDownloadPane).contains(QStringLiteral("全部下载完成！共下载了3个网页")));
+    const QString download = f.Pane(ctl::kDownloadPane);
+    QVERIFY2(download.contains(QStringLiteral("开始：") + url + QStringLiteral("b.htm")),
+             qPrintable(download));
+    QVERIFY(!download.contains(QStringLiteral("点击“开始”")));
+    // Each job of the run starts with empty panes: they hold the last page's lines.
+    QVERIFY(f.Pane(ctl::kSavePane).contains(QStringLiteral("保存到：")));
+    QCOMPARE(server.RequestCount("/p.gif"), 1);
+    QCOMPARE(f.StartButton()->text(), QStringLiteral("开始"));
+    QCOMPARE(server.RequestCount("/b.htm"), 1);
+    QCOMPARE(f.AddressBox()->itemText(0), url);  // the recent list
+    QVERIFY(f.prompts.messages.isEmpty());
+  }
+
+  // Start during a run is Stop: no further page is taken, the run ends with its summary.
+  void startWhileRunningStops_data() {
+    QTest::addColumn<bool>("viaStartButton");
+    QTest::newRow("Start button") << true;
+    QTest::newRow("toolbar Stop") << false;
+  }
+  void startWhileRunningStops() {
+    QFETCH(bool, viaStartButton);
+    MainWindowFixture f;
+    test::TestServer server;
+    AddSite(server, 1500);
+    f.Open();
+    f.DepthBox()->setCurrentIndex(10);
+    f.AddressBox()->setEditText(QString::fromStdString(server.Url("/")));
+    f.StartButton()->click();
+    QVERIFY(g_jobRunning);
+
+    if (viaStartButton)
+      f.StartButton()->click();
+    else
+      QVERIFY(f.window->OnCommand(cmd::kStop));
+    QVERIFY(!PathExists(g_queuePath));
+    QVERIFY2(g_jobRunning, "Stop lets the running threads finish");
+
+    QTRY_VERIFY_WITH_TIMEOUT(!g_jobRunning, kRunBudgetMs);
+    QTRY_VERIFY(
+        f.Pane(ctl::kDownloadPane).contains(QStringLiteral("全部下载完成！共下载了1个网页")));
+    QCOMPARE(server.RequestCount("/a.htm"), 0);
+    QCOMPARE(f.StartButton()->text(), QStringLiteral("开始"));
+  }
+
+  // Closing during a run stops every thread at once and still saves the window state.
+  void closingDuringARunStopsItAndSaves() {
+    MainWindowFixture f;
+    test::TestServer server;
+    test::Response hanging;
+    hanging.hang = true;
+    server.Add("/", hanging);
+    f.Open();
+    const QString url = QString::fromStdString(server.Url("/"));
+    f.AddressBox()->setEditText(url);
+    f.StartButton()->click();
+    QVERIFY(g_jobRunning);
+    RemoveFile(g_configPath);
+
+    const auto start = std::chrono::steady_clock::now();
+    f.window->OnCommand(cmd::kExit);
+    f.window.reset();
+    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+    QCOMPARE(RunningWorkerThreads(), 0);
+    QCOMPARE(Utf8(StoredWindowState().address), url);
+  }
+
+  // Worker threads reach the window in the order of their calls, and a question waits for
+  // the window's thread to answer it.
+  void workerCallsKeepTheirOrder() {
+    MainWindowFixture f;
+    f.Open();
+    constexpr int kLines = 300;
+    f.prompts.answers = {true};
+    QString paneWhenAsked;
+    f.prompts.onQuestion = [&] { paneWhenAsked = f.Pane(ctl::kSavePane); };
+
+    bool answer = false;
+    std::thread worker([&] {
+      f.window->ClearPanes();
+      for (int i = 0; i < kLines; ++i)
+        f.window->AppendToPane(LogPane::Save, "line " + std::to_string(i) + "\n");
+      f.window->SetStatusText(1, Gbk("过滤"));
+      answer = f.window->AskYesNo(Gbk("再下载？"));
+    });
+    QTRY_VERIFY(!f.prompts.questions.isEmpty());
+    worker.join();
+
+    QVERIFY(answer);
+    QCOMPARE(f.prompts.questions, QStringList{QStringLiteral("再下载？")});
+    const QStringList lines = paneWhenAsked.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), kLines);
+    for (int i = 0; i < kLines; ++i) QCOMPARE(lines[i], QStringLiteral("line %1").arg(i));
+    QCOMPARE(f.StatusText(1), QStringLiteral("过滤"));
+  }
+
+  // A worker waiting for the window is let go when the window ends, even if the window's
+  // thread never gets to its question.
+  void endingTheWindowReleasesAWaitingWorker() {
+    MainWindowFixture f;
+    f.Open();
+    f.prompts.answers = {true};
+    auto answer = std::make_shared<std::atomic<int>>(-1);
+    CGrabberDlg* window = f.window.get();
+    // Detached, so that a worker left waiting fails the test instead of hanging it.
+    std::thread([answer, window] { *answer = window->AskYesNo("?") ? 1 : 0; }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // no events meanwhile
+    window->done(2);
+    QTRY_COMPARE_WITH_TIMEOUT(answer->load(), 0, 2000);
+    QVERIFY(f.prompts.questions.isEmpty());
+    QCOMPARE(f.window->AddressText(), std::string());  // on its own thread: still answered
+  }
+
+  void savedGeometryWithinItsLimitsIsRestored() {
+    const ScreenSize screen = Screen();
+    const struct {
+      const char* what;
+      WindowRect saved;
+      bool applied;
+    } cases[] = {
+        {"smallest size", {10, 20, 868, 652}, true},
+        {"largest size", {0, 0, 3200, 2400}, true},
+        {"corner on the screen's far edges", {screen.width, screen.height, 900, 700}, true},
+        {"one pixel too narrow", {10, 20, 867, 652}, false},
+        {"one pixel too low", {10, 20, 868, 651}, false},
+        {"one pixel too wide", {10, 20, 3201, 700}, false},
+        {"one pixel too tall", {10, 20, 900, 2401}, false},
+        {"left of the screen", {-1, 20, 900, 700}, false},
+        {"right of the screen", {screen.width + 1, 20, 900, 700}, false},
+        {"below the screen", {10, screen.height + 1, 900, 700}, false},
+    };
+    QSize unmoved;  // the size of a window that no saved state resized
+    {
+      MainWindowFixture f;
+      QVERIFY(WriteWholeFile(g_configPath, "short", true));  // damaged: the window stays put
+      unmoved = f.Open().size();
+    }
+    for (const auto& c : cases) {
+      MainWindowFixture f;
+      WindowState state;
+      state.mainLeft = c.saved.left;
+      state.mainTop = c.saved.top;
+      state.mainWidth = c.saved.width;
+      state.mainHeight = c.saved.height;
+      StoreWindowState(state);
+      CGrabberDlg& window = f.Open();
+      const QRect saved(c.saved.left, c.saved.top, c.saved.width, c.saved.height);
+      if (c.applied) {
+        QVERIFY2(QRect(window.pos(), window.size()) == saved, c.what);
+      } else {
+        QVERIFY2(window.size() == unmoved, c.what);
+        QVERIFY2(window.pos() != saved.topLeft(), c.what);
+      }
+    }
+  }
+
+  void savedValuesOutOfRangeFallBack() {
+    const struct {
+      int skin;
+      int depth;
+      int expectedSkin;
+      int expectedDepth;
+    } cases[] = {{0, 0, 0, 0},    {9, 10, 9, 10}, {10, 11, 9, 0},
+                 {255, -1, 9, 0}, {3, 5, 3, 5},   {200, -2, 9, 0}};
+    for (const auto& c : cases) {
+      MainWindowFixture f;
+      WindowState state;
+      state.skin = static_cast<uint8_t>(c.skin);
+      state.depthIndex = c.depth;
+      StoreWindowState(state);
+      CGrabberDlg& window = f.Open();
+      const QByteArray what = QByteArray::number(c.skin) + "/" + QByteArray::number(c.depth);
+      QVERIFY2(window.SkinColour() == QColor(Skins()[c.expectedSkin].colour), what);
+      QVERIFY2(window.DepthIndex() == c.expectedDepth, what);
+    }
+  }
+
+  void savedChoicesAreRestored() {
+    MainWindowFixture f;
+    WindowState state;
+    state.floatingShown = 0;
+    state.floatingLeft = 30;
+    state.floatingTop = 40;
+    state.autoOpen = 1;
+    const int kinds[6] = {1, 0, 1, 0, 0, 1};
+    std::copy(kinds, kinds + 6, state.kinds);
+    state.repeatCount = kRepeatWithoutEnd;
+    const std::string address = "http://a.example/" + Gbk("网页");
+    std::copy(address.begin(), address.end(), state.address);
+    StoreWindowState(state);
+    QVERIFY(WriteWholeFile(g_queuePath, "1\x07http://a.example/\x03"));
+    f.floatWnd.show();
+
+    CGrabberDlg& window = f.Open();
+    QCOMPARE(f.floatWnd.pos(), QPoint(30, 40));
+    QVERIFY(!f.floatWnd.isVisible());
+    QCOMPARE(g_windowState.floatingShown, 0);
+    QVERIFY(!f.MenuItem(cmd::kToggleFloating)->isChecked());
+    QVERIFY(f.MenuItem(cmd::kAutoOpen)->isChecked());
+    QVERIFY(!f.MenuItem(cmd::kAutoShutdown)->isChecked());
+    QCOMPARE(f.AddressBox()->currentText(), Utf8(address));
+    int shown[6];
+    window.KindBoxes(shown);
+    QCOMPARE(std::vector<int>(shown, shown + 6), std::vector<int>(kinds, kinds + 6));
+    QVERIFY(!f.Control<QRadioButton>(ctl::kSelectAll)->isChecked());
+    QVERIFY(!f.Control<QRadioButton>(ctl::kSelectNone)->isChecked());
+    auto* schedule = window.findChild<QTimer*>(QStringLiteral("timer1"));
+    QVERIFY(schedule->isActive());
+    QCOMPARE(schedule->interval(), 500);
+
+    QVERIFY(window.OnCommand(cmd::kSelectAll));
+    window.KindBoxes(shown);
+    QCOMPARE(std::vector<int>(shown, shown + 6), std::vector<int>(6, 1));
+  }
+
+  void withoutConfigTheWindowIsCentredWithDefaults() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    const ScreenSize screen = Screen();
+    QCOMPARE(QRect(window.pos(), window.size()),
+             QRect((screen.width - 868) / 2, (screen.height - 652) / 2, 868, 652));
+    QCOMPARE(window.SkinColour(), QColor(Skins()[9].colour));
+    QCOMPARE(window.DepthIndex(), 0);
+    QVERIFY(f.Control<QRadioButton>(ctl::kSelectAll)->isChecked());
+    QCOMPARE(f.Pane(ctl::kDownloadPane), QStringLiteral("点击“开始”"));
+    QVERIFY(f.StatusText(2).startsWith(QStringLiteral("欢迎访问Zanbo工作室网站：")));
+    QVERIFY(!window.findChild<QTimer*>(QStringLiteral("timer1"))->isActive());
+  }
+
+  void closingSavesWhatTheWindowShows() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    window.move(26, 10);  // bytes that text mode would mangle
+    window.resize(900, 700);
+    f.floatWnd.PlaceAt(QPoint(50, 60));
+    window.OnCommand(cmd::kFirstSkin + 3);
+    window.OnCommand(cmd::kAutoOpen);
+    window.OnCommand(cmd::kAutoShutdown);
+    f.Kind(1)->setChecked(false);
+    f.DepthBox()->setEditText(QStringLiteral("12"));  // no such item: nothing selected
+    f.AddressBox()->setEditText(QStringLiteral("http://b.example/"));
+    window.OnCommand(cmd::kExit);
+    f.window.reset();
+
+    const WindowState s = StoredWindowState();
+    QCOMPARE(QRect(s.mainLeft, s.mainTop, s.mainWidth, s.mainHeight), QRect(26, 10, 900, 700));
+    QCOMPARE(QPoint(s.floatingLeft, s.floatingTop), QPoint(50, 60));
+    QCOMPARE(s.skin, 3);
+    QCOMPARE(s.autoOpen, 1);
+    QCOMPARE(std::vector<int>(s.kinds, s.kinds + 6), (std::vector<int>{1, 0, 1, 1, 1, 1}));
+    QCOMPARE(s.depthIndex, -1);
+    QCOMPARE(QString::fromLatin1(s.address), QStringLiteral("http://b.example/"));
+  }
+
+  void everyCommandOfTheMessageMapIsDispatched() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    f.AddressBox()->setEditText(QStringLiteral("www.a.example"));
+    auto check = [&](int id) {
+      f.desktop.opened.clear();
+      QVERIFY2(window.OnCommand(id), qPrintable(QString::number(id)));
+    };
+
+    check(cmd::kSelectNone);
+    for (int k = 0; k < 6; ++k) QVERIFY(!f.Kind(k)->isChecked());
+    QVERIFY(f.Control<QRadioButton>(ctl::kSelectNone)->isChecked());
+    QVERIFY(!f.Control<QRadioButton>(ctl::kSelectAll)->isChecked());
+    check(cmd::kSelectAll);
+    for (int k = 0; k < 6; ++k) QVERIFY(f.Kind(k)->isChecked());
+    QVERIFY(!f.Control<QRadioButton>(ctl::kSelectNone)->isChecked());
+
+    for (int skin = 0; skin < 10; ++skin) {
+      check(cmd::kFirstSkin + skin);
+      QCOMPARE(window.SkinColour(), QColor(Skins()[skin].colour));
+      QCOMPARE(g_windowState.skin, skin);
+    }
+    for (bool on : {true, false}) {
+      check(cmd::kAutoOpen);
+      QCOMPARE(g_windowState.autoOpen, on ? 1 : 0);
+      QCOMPARE(f.MenuItem(cmd::kAutoOpen)->isChecked(), on);
+      check(cmd::kAutoShutdown);
+      QCOMPARE(f.MenuItem(cmd::kAutoShutdown)->isChecked(), on);
+      check(cmd::kToggleFloating);
+      QCOMPARE(f.floatWnd.isVisible(), !on);
+      QCOMPARE(f.MenuItem(cmd::kToggleFloating)->isChecked(), !on);
+      // No notification area here: hiding the main window minimises it.
+      check(cmd::kToggleMainWindow);
+      QCOMPARE(window.isMinimized(), on);
+    }
+
+    check(cmd::kBrowseOnline);
+    QCOMPARE(f.browser.LastAddress(), std::string("http://www.a.example"));
+    f.AddressBox()->setEditText(QString());
+    check(cmd::kBrowseOnline);
+    QCOMPARE(f.browser.LastAddress(), std::string("about:blank"));
+    f.AddressBox()->setEditText(QStringLiteral("   "));  // rejected: nothing happens
+    check(cmd::kBrowseOnline);
+    QCOMPARE(f.browser.LastAddress(), std::string("about:blank"));
+
+    check(cmd::kViewResults);
+    QCOMPARE(f.desktop.opened, QStringList{Utf8(f.SaveFolder() + "/" + Gbk("Zanbo网站保存"))});
+    check(cmd::kHelp);
+    QCOMPARE(f.desktop.opened, QStringList{Utf8(g_helpPath)});
+    check(cmd::kHomePage);
+    QCOMPARE(f.desktop.opened.size(), 1);
+    QVERIFY(f.desktop.opened[0].startsWith(QStringLiteral("http://")));
+
+    QVERIFY(WriteWholeFile(g_queuePath, "1\x07http://a.example/\x03"));
+    check(cmd::kStop);
+    QVERIFY(!PathExists(g_queuePath));
+    check(cmd::kStart);  // the address box is blank: refused
+    QCOMPARE(f.Pane(ctl::kDownloadPane), QStringLiteral("不支持的网址！"));
+
+    for (int id : {cmd::kBatchDownload, cmd::kTimedDownload, cmd::kSettings, cmd::kFilterList,
+                   cmd::kUpdateCheck, cmd::kContact, cmd::kAbout, cmd::kOtherSoftware1,
+                   cmd::kOtherSoftware2, cmd::kOtherSoftware3}) {
+      check(id);
+      QVERIFY(f.desktop.opened.isEmpty());
+    }
+    QVERIFY(f.prompts.messages.isEmpty());
+    for (int unknown : {0, 1000, 40010, 40025, 65530}) QVERIFY(!window.OnCommand(unknown));
+
+    QSignalSpy finished(&window, &QDialog::finished);
+    check(cmd::kOk);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished[0][0].toInt(), 1);
+  }
+
+  // The toolbar and the menu bar queue their commands for the window.
+  void toolbarAndMenuSendTheirCommands() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    f.Control<QAction>(cmd::kViewResults)->trigger();
+    f.MenuItem(cmd::kFirstSkin + 2)->trigger();
+    QVERIFY(f.desktop.opened.isEmpty());
+    QTRY_COMPARE(f.desktop.opened.size(), 1);
+    QCOMPARE(window.SkinColour(), QColor(Skins()[2].colour));
+
+    QSignalSpy finished(&window, &QDialog::finished);
+    f.MenuItem(cmd::kExit)->trigger();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished[0][0].toInt(), 2);
+  }
+
+  void closeActionFollowsTheSettings_data() {
+    QTest::addColumn<int>("closeAction");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("0: exit") << 0 << true;
+    QTest::newRow("1: to the tray (minimised without one)") << 1 << false;
+    QTest::newRow("2: exit") << 2 << true;
+  }
+  void closeActionFollowsTheSettings() {
+    QFETCH(int, closeAction);
+    QFETCH(bool, ends);
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    SettingsRecord settings;
+    SetSaveFolder(settings, f.SaveFolder());
+    settings.closeToTray = static_cast<uint8_t>(closeAction);
+    QVERIFY(WriteSettingsRecord(settings));
+    QSignalSpy finished(&window, &QDialog::finished);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QCOMPARE(finished.size(), ends ? 1 : 0);
+    QCOMPARE(window.isMinimized(), !ends);
+  }
+
+  void skinAndKindIconsArePainted() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    window.OnCommand(cmd::kFirstSkin + 6);
+    QWidget* client = f.Control<QPlainTextEdit>(ctl::kDownloadPane)->parentWidget();
+    const QRgb skin = Skins()[6].colour;
+    QCOMPARE(PixelAt(*client, QPoint(5, 600)), skin);
+    for (int k = 0; k < 8; ++k) {
+      const int top = 132 + 58 * k;
+      QCOMPARE(PixelAt(*client, QPoint(10, top)), skin);  // outside the mask
+      QVERIFY2(PixelAt(*client, QPoint(26, top + 16)) != skin, qPrintable(QString::number(k)));
+    }
+  }
+
+  void withoutToolbarImagesTheWindowRunsWithoutToolbar() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open(999);
+    QVERIFY(!window.findChild<CSkinToolBar*>());
+    window.resize(1000, 800);
+    QCoreApplication::processEvents();
+    QWidget* pane = f.Control<QPlainTextEdit>(ctl::kSavePane);
+    QCOMPARE(pane->geometry().bottom() + 1, pane->parentWidget()->height() - 20);
+    f.AddressBox()->setEditText(QStringLiteral("a.example"));
+    QVERIFY(window.OnCommand(cmd::kBrowseOnline));
+    QCOMPARE(f.browser.LastAddress(), std::string("http://a.example"));
+  }
+};
+
+QTEST_MAIN(CGrabberDlgTest)
+#include "CGrabberDlg_test.moc"
