@@ -263,6 +263,8 @@ void JobController::EndOfList() {
 }
 
 void JobController::EndRun() {
+  // Closing the window ends the run without a summary.
+  if (shuttingDown_) return;
   g_jobRunning = false;
   window_.SetStartCaption(Gbk("开始"));
   g_queueOffset = 0;
