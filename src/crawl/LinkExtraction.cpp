@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "crawl/Address.h"
 #include "crawl/CrawlState.h"
@@ -133,6 +134,36 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
   g_queueMode = 2;
 }
 
+bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDispatch& dispatch) {
+  const std::string list = DispatchList(task);
+  if (!page || list.empty()) return true;
+  const PatternList wanted(list.c_str());
+  SequenceCounters counters;
+  // A link repeated on the page keeps its number but is handed out once, so the first
+  // number, the one the saved page's first link points at, is the one saved; the downloaders
+  // would otherwise race for it.
+  std::unordered_set<std::string> handedOut;
+  int n = 0;
+  for (const char* q = FindAny(page, wanted, &n); q;) {
+    const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(page, q);
+    if (!s) {
+      q = FindAny(q + 1, wanted, &n);
+      continue;
+    }
+    int seq = counters.Next(q);
+    size_t length = q + n - s;
+    if (length >= 512) return false;
+    auto item = std::make_unique<ResourceItem>();
+    std::string link(s, length);
+    ResolveLink(link.c_str(), task.url, item->url);
+    item->owner = task.owner;
+    item->seq = static_cast<int16_t>(seq);
+    if (handedOut.insert(item->url).second && !dispatch(std::move(item))) return false;
+    q = FindAny(q + n, wanted, &n);
+  }
+  return true;
+}
+
 int ResourceScanThread(CrawlTask* task) {
   if (!task || !*task->url || !task->owner) return 0;
   if (!g_evScanGo.Wait(10000)) return 0;
@@ -140,31 +171,12 @@ int ResourceScanThread(CrawlTask* task) {
     g_downloadedList.Clear();
     g_cssImageList.Clear();
   });
-  const std::string list = DispatchList(*task);
   BufferRef page = PageBuffer();
-  if (!page || !page->data()[0] || list.empty()) return 1;
-  const PatternList dispatch(list.c_str());
-  SequenceCounters counters;
-  const char* text = page->data();
-  int n = 0;
-  for (const char* q = FindAny(text, dispatch, &n); q; ) {
-    const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(text, q);
-    if (!s) {
-      q = FindAny(q + 1, dispatch, &n);
-      continue;
-    }
-    int seq = counters.Next(q);
-    size_t length = q + n - s;
-    if (length >= 512) return 0;
-    auto item = std::make_unique<ResourceItem>();
-    std::string link(s, length);
-    ResolveLink(link.c_str(), task->url, item->url);
-    item->owner = task->owner;
-    item->seq = static_cast<int16_t>(seq);
-    if (!DispatchToSlot(std::move(item), false)) return 0;
-    q = FindAny(q + n, dispatch, &n);
-  }
-  return 1;
+  if (!page) return 1;
+  bool complete = ScanResourceLinks(page->data(), *task, [](std::unique_ptr<ResourceItem> item) {
+    return DispatchToSlot(std::move(item), false);
+  });
+  return complete ? 1 : 0;
 }
 
 }  // namespace zanbo
