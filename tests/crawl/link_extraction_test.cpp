@@ -1,5 +1,3 @@
-#include "crawl/LinkExtraction.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "crawl/Address.h"
 #include "crawl/CrawlState.h"
+#include "crawl/LinkExtraction.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
@@ -204,7 +203,8 @@ TEST_F(ResourceScanTest, ALinkTwiceOnAPageIsFetchedOnce) {
 }
 
 TEST_F(ResourceScanTest, WithNoKindWantedTheJobStillQueuesAndMakesFolders) {
-  server_.Add("/p.htm", {.body = "<a href=\"n.htm\">n</a><img src=\"a.jpg\"><link href=\"s.css\">"});
+  server_.Add("/p.htm",
+              {.body = "<a href=\"n.htm\">n</a><img src=\"a.jpg\"><link href=\"s.css\">"});
   g_depthLimit = 1;
   Want(0, 0, 0, 0, 0, 0);
   ASSERT_EQ(RunPage(server_.Url("/p.htm")), 1);
@@ -248,8 +248,11 @@ TEST_F(ResourceScanTest, TheThreadCountBoundsTheDownloadsRunningAtOnce) {
     EXPECT_EQ(g_filesSaved, kPictures) << threads;
     EXPECT_EQ(highestSlot, threads - 1) << threads;
     // One at a time means strictly one after the other: a slot is only reused once free.
-    if (threads == 1) EXPECT_EQ(most, 1);
-    else EXPECT_GT(most, 1);
+    if (threads == 1) {
+      EXPECT_EQ(most, 1);
+    } else {
+      EXPECT_GT(most, 1);
+    }
     EXPECT_LE(most, threads);
   }
 }

@@ -1,5 +1,3 @@
-#include "crawl/PageCrawler.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "crawl/CrawlState.h"
+#include "crawl/PageCrawler.h"
 #include "crawl/SaveLayout.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -35,7 +34,8 @@ std::string WithoutScheme(const std::string& url) { return url.substr(url.find("
 std::string MaskTimes(std::string text, int32_t from, int32_t to) {
   for (int32_t t = from; t <= to; ++t) {
     std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), t);
-    for (size_t at; (at = text.find(time)) != std::string::npos;) text.replace(at, time.size(), "<time>");
+    for (size_t at; (at = text.find(time)) != std::string::npos;)
+      text.replace(at, time.size(), "<time>");
   }
   return text;
 }
@@ -51,12 +51,12 @@ class PageCrawlerTest : public test::CrawlJobTest {
 };
 
 TEST_F(PageCrawlerTest, SavesAGbkPageLocalisedWithItsResourcesLinksAndText) {
-  const std::string page = Gbk(
-      "<html><head><title>列表</title><link href=\"s.css\" rel=\"stylesheet\"></head>\n"
-      "<body><p>中文&nbsp;段落</p><img src=\"pic/a.jpg\"><img src='/img/b.JPG'>\n"
-      "<a href=\"song.mp3\">歌</a> <a href=\"next.htm\">下一页</a>"
-      "<a href=\"/d/list.aspx?id=3\">本页</a>\n"
-      "<script>var x = \"<b>\";</script></body></html>\n");
+  const std::string page =
+      Gbk("<html><head><title>列表</title><link href=\"s.css\" rel=\"stylesheet\"></head>\n"
+          "<body><p>中文&nbsp;段落</p><img src=\"pic/a.jpg\"><img src='/img/b.JPG'>\n"
+          "<a href=\"song.mp3\">歌</a> <a href=\"next.htm\">下一页</a>"
+          "<a href=\"/d/list.aspx?id=3\">本页</a>\n"
+          "<script>var x = \"<b>\";</script></body></html>\n");
   const std::string css = "body{background:url(bg.png)}\n.x{background:url(img/dot.gif)}";
   server_.Add("/d/list.aspx?id=3", {.body = page});
   server_.Add("/d/s.css", {.contentType = "text/css", .body = css});
@@ -94,8 +94,8 @@ TEST_F(PageCrawlerTest, SavesAGbkPageLocalisedWithItsResourcesLinksAndText) {
   for (const auto& file : saved)
     EXPECT_EQ(test::FileText(SitePath(file.path)), file.bytes) << file.path;
   // Every same-site anchor is a page to the queue, whatever it links to.
-  EXPECT_EQ(test::FileText(g_queuePath), "1\x07" + server_.Url("/d/song.mp3") + "\x03" +
-                                             server_.Url("/d/next.htm") + "\x03");
+  EXPECT_EQ(test::FileText(g_queuePath),
+            "1\x07" + server_.Url("/d/song.mp3") + "\x03" + server_.Url("/d/next.htm") + "\x03");
   EXPECT_EQ(g_pagesFetched, 1);
   EXPECT_EQ(g_filesSaved, 8);
 
@@ -104,11 +104,11 @@ TEST_F(PageCrawlerTest, SavesAGbkPageLocalisedWithItsResourcesLinksAndText) {
   EXPECT_EQ(download[0], StartLine(url));
   EXPECT_EQ(download[1], Gbk("正在下载：") + WithoutScheme(url) + "\n");
   EXPECT_EQ(download[2], Gbk("网页下载完成！\n"));
-  EXPECT_EQ(Sorted({download.begin() + 3, download.end()}),
-            Sorted({Gbk("正在保存：") + url + Gbk("的文本\n"), Gbk("网页文本下载完成\n"),
-                    Gbk("正在下载：s.css\n"), Gbk("正在下载：a.jpg\n"), Gbk("正在下载：b.JPG\n"),
-                    Gbk("正在下载：song.mp3\n"), Gbk("正在下载：bg.png\n"),
-                    Gbk("正在下载：dot.gif\n")}));
+  EXPECT_EQ(
+      Sorted({download.begin() + 3, download.end()}),
+      Sorted({Gbk("正在保存：") + url + Gbk("的文本\n"), Gbk("网页文本下载完成\n"),
+              Gbk("正在下载：s.css\n"), Gbk("正在下载：a.jpg\n"), Gbk("正在下载：b.JPG\n"),
+              Gbk("正在下载：song.mp3\n"), Gbk("正在下载：bg.png\n"), Gbk("正在下载：dot.gif\n")}));
   auto save = Lines(LogPane::Save);
   ASSERT_EQ(save.size(), 8u);
   EXPECT_EQ(save[0], Gbk("保存到：") + SitePath("list.htm") + "\n");
@@ -144,8 +144,9 @@ TEST_F(PageCrawlerTest, PageNamesCollisionsRecordHeadersAndLogLines) {
   std::string downloads = header(urls[0]) + Gbk("网页下载完成！\r\n");
   std::string saves = header(urls[0]) + Gbk("保存到：") + SitePath(names[0]) + "\r\n";
   for (int i = 1; i < 3; ++i) {
-    downloads += Gbk("\r\r\n开始：") + urls[i] + Gbk("\r\r\n连接中……\r\r\n\r\n") + Gbk("正在下载：") +
-                 WithoutScheme(urls[i]) + "\r\n" + header(urls[i]) + Gbk("网页下载完成！\r\n");
+    downloads += Gbk("\r\r\n开始：") + urls[i] + Gbk("\r\r\n连接中……\r\r\n\r\n") +
+                 Gbk("正在下载：") + WithoutScheme(urls[i]) + "\r\n" + header(urls[i]) +
+                 Gbk("网页下载完成！\r\n");
     saves += header(urls[i]) + Gbk("保存到：") + SitePath(names[i]) + "\r\n";
   }
   EXPECT_EQ(MaskTimes(test::FileText(DownloadRecordPath()), from, to), downloads);
@@ -243,8 +244,7 @@ TEST_F(PageCrawlerHttpsTest, AcceptsAWrongDateOrHostButNotAnUnknownIssuer) {
     server.Add("/s.htm", {.body = "<p>secure</p>"});
     const std::string url = server.Url("/s.htm");
     EXPECT_EQ(RunPage(url), c.result) << c.name;
-    EXPECT_EQ(test::FileText(SitePath("s.htm")),
-              c.result ? "<p>secure</p>" : "(missing)")
+    EXPECT_EQ(test::FileText(SitePath("s.htm")), c.result ? "<p>secure</p>" : "(missing)")
         << c.name;
     EXPECT_EQ(Lines(LogPane::Download).size(), c.result ? 3u : 1u) << c.name;
   }
