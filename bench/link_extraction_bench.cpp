@@ -31,8 +31,8 @@ class Setting {
     g_queuePath = dir_ / "urllist.txt";
     SplitPageAddress(kPage, nullptr);
     std::strcpy(g_task.url, kPage);
-    g_task.wantPage = g_task.wantPicture = g_task.wantMusic = g_task.wantFlash =
-        g_task.wantMovie = 1;
+    g_task.wantPage = g_task.wantPicture = g_task.wantMusic = g_task.wantFlash = g_task.wantMovie =
+        1;
     g_depthLimit = 10;
     std::memcpy(PageBuffer()->data(), page.c_str(), page.size() + 1);
   }

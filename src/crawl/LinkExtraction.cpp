@@ -27,7 +27,8 @@ class AddressBytes {
  public:
   AddressBytes() {
     for (int c = 0; c < 256; ++c) allowed_[c] = IsAlnum(static_cast<unsigned char>(c));
-    for (const char* p = patterns::kAddressChars; *p; ++p) allowed_[static_cast<unsigned char>(*p)] = true;
+    for (const char* p = patterns::kAddressChars; *p; ++p)
+      allowed_[static_cast<unsigned char>(*p)] = true;
   }
   bool operator()(unsigned char c) const { return allowed_[c]; }
 
@@ -152,9 +153,9 @@ bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDi
   if (!page || list.empty()) return true;
   const PatternList wanted(list.c_str());
   SequenceCounters counters;
-  // A link repeated on the page keeps its number but is handed out once, so the first
-  // number, the one the saved page's first link points at, is the one saved; the downloaders
-  // would otherwise race for it.
+  // A link repeated on the page (the same text, so the same address) keeps its number but is
+  // handed out once, so the first number, the one the saved page's first link points at, is
+  // the one saved; the downloaders would otherwise race for it.
   std::unordered_set<std::string_view> handedOut;
   int n = 0;
   for (const char* q = FindAny(page, wanted, &n); q;) {
@@ -166,7 +167,6 @@ bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDi
     int seq = counters.Next(q);
     size_t length = q + n - s;
     if (length >= 512) return false;
-    // The same text always resolves to the same address on one page.
     if (handedOut.emplace(s, length).second) {
       char link[512];
       std::memcpy(link, s, length);

@@ -117,9 +117,7 @@ QueueIndex g_index;
 
 }  // namespace
 
-bool IsNewPageUrl(const char* address) {
-  return address && !NewPageUrls({address}).empty();
-}
+bool IsNewPageUrl(const char* address) { return address && !NewPageUrls({address}).empty(); }
 
 std::vector<std::string> NewPageUrls(const std::vector<std::string>& candidates) {
   std::vector<std::string> fresh;

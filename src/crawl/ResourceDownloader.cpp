@@ -245,6 +245,9 @@ int ResourceDownloadThread(std::unique_ptr<ResourceItem> item) {
 
 bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
   for (;;) {
+    // Read before the slots are looked at: a download that ends after the look then still
+    // wakes the wait below.
+    const int ended = EndedWorkerThreads();
     {
       std::lock_guard lock(g_slotClaimLock);
       int slots = slotZeroOnly ? 1 : g_threadCount;
@@ -267,7 +270,7 @@ bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
     }
     if (CurrentThreadCancelled()) return false;
     // Woken as soon as any worker ends, at the latest after 100 ms.
-    WaitForAnyWorkerEnd(100);
+    WaitForWorkerEndSince(ended, 100);
   }
 }
 

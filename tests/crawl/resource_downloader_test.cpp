@@ -152,6 +152,7 @@ TEST_F(ResourceDownloaderTest, SavesTheBodyAsItCameAndRefusesHtmlAndEmptyAnswers
        "css/1_b.rar",
        std::string("Rar!\n\0x", 7)},
       {"movie beginning with zero bytes", "/v.mov", {.body = movie}, 1, "movie/1_v.mov", movie},
+      {"rmvb is a video", "/w.rmvb", {.body = movie}, 1, "movie/1_w.rmvb", movie},
       {"gzip body decoded",
        "/g.png",
        {.body = picture, .gzip = true},
