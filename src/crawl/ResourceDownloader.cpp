@@ -255,9 +255,9 @@ bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
         ThreadSlot& slot = g_resourceSlots[i];
         if (slot.hThread.Alive()) continue;
         item->slot = static_cast<uint8_t>(i);
-        CopyField(slot.url, kUrlSize, item->url);
         bool started = false;
         RunEffect([&] {
+          CopyField(slot.url, kUrlSize, item->url);
           ThreadHandle thread = ThreadHandle::Start(
               [owned = std::make_shared<std::unique_ptr<ResourceItem>>(std::move(item))] {
                 return ResourceDownloadThread(std::move(*owned));

@@ -10,6 +10,7 @@
 #include "crawl/CrawlState.h"
 #include "crawl/ResourceDownloader.h"
 #include "crawl/SaveLayout.h"
+#include "platform/AutoResetEvent.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/Thread.h"
@@ -268,6 +269,21 @@ TEST_F(ResourceDownloaderTest, AHangingDownloadStaysStampedAndATerminateLeavesNo
     EXPECT_EQ(g_filesSaved, 0) << path;
   }
   EXPECT_FALSE(PathExists(SitePath("picture/1_hang.jpg")));
+}
+
+TEST_F(ResourceDownloaderTest, ATerminatedDispatcherClaimsNoSlot) {
+  server_.Add("/late.jpg", {.contentType = "image/jpeg", .body = "J"});
+  CopyField(g_resourceSlots[0].url, kUrlSize, "before");
+  AutoResetEvent go;
+  ThreadHandle dispatcher = ThreadHandle::Start(
+      [&] { return go.Wait(5000) && DispatchToSlot(Item("/late.jpg"), false); });
+  dispatcher.Terminate();
+  go.Set();
+  ASSERT_TRUE(WaitForWorkerThreads(test::kThreadBudgetMs));
+  EXPECT_EQ(dispatcher.Result(), 0);
+  EXPECT_TRUE(g_resourceSlots[0].hThread.Empty());
+  EXPECT_STREQ(g_resourceSlots[0].url, "before");
+  EXPECT_EQ(server_.RequestCount("/late.jpg"), 0);
 }
 
 }  // namespace
