@@ -121,7 +121,7 @@ bool IsNewPageUrl(const char* address) { return address && !NewPageUrls({address
 
 std::vector<std::string> NewPageUrls(const std::vector<std::string>& candidates) {
   std::vector<std::string> fresh;
-  std::unordered_set<std::string_view> taken;
+  std::unordered_set<std::string_view> taken(candidates.size());
   std::lock_guard lock(g_indexMutex);
   g_index.Refresh(g_queuePath);  // a file that cannot be read: everything is new
   if (g_index.Blocked()) return fresh;
