@@ -250,7 +250,10 @@ bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
     const int ended = EndedWorkerThreads();
     {
       std::lock_guard lock(g_slotClaimLock);
-      int slots = slotZeroOnly ? 1 : g_threadCount;
+      // A count outside 1..7 means 7, as when the settings are applied: never past the slots.
+      int slots = g_threadCount >= 1 && g_threadCount <= kResourceSlotCount ? g_threadCount
+                                                                            : kResourceSlotCount;
+      if (slotZeroOnly) slots = 1;
       for (int i = 0; i < slots; ++i) {
         ThreadSlot& slot = g_resourceSlots[i];
         if (slot.hThread.Alive()) continue;

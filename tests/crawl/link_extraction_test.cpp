@@ -216,17 +216,20 @@ TEST_F(ResourceScanTest, WithNoKindWantedTheJobStillQueuesAndMakesFolders) {
 }
 
 TEST_F(ResourceScanTest, TheThreadCountBoundsTheDownloadsRunningAtOnce) {
-  constexpr int kPictures = 6;
+  constexpr int kPictures = 8;  // more than the slots
   std::string page;
   for (int i = 0; i < kPictures; ++i) {
     std::string name = "/p" + std::to_string(i) + ".png";
     page += "<img src=\"" + name + "\">";
-    server_.Add(name, {.contentType = "image/png", .body = "P", .delayMs = 150});
+    server_.Add(name, {.contentType = "image/png", .body = "P", .delayMs = 100});
   }
   server_.Add("/p.htm", {.body = page});
   Want(0, 0, 1, 0, 0, 0);
-  for (int threads : {1, 3}) {
-    g_threadCount = static_cast<uint8_t>(threads);
+  struct Case {
+    int setting, threads;  // a setting outside 1..7 means 7
+  } cases[] = {{1, 1}, {3, 3}, {0, 7}, {9, 7}};
+  for (const auto [setting, threads] : cases) {
+    g_threadCount = static_cast<uint8_t>(setting);
     std::atomic<bool> sampling{true};
     std::atomic<int> most{0}, highestSlot{-1};
     std::thread sampler([&] {
@@ -245,15 +248,15 @@ TEST_F(ResourceScanTest, TheThreadCountBoundsTheDownloadsRunningAtOnce) {
     EXPECT_EQ(RunPage(server_.Url("/p.htm")), 1);
     sampling = false;
     sampler.join();
-    EXPECT_EQ(g_filesSaved, kPictures) << threads;
-    EXPECT_EQ(highestSlot, threads - 1) << threads;
+    EXPECT_EQ(g_filesSaved, kPictures) << setting;
+    EXPECT_EQ(highestSlot, threads - 1) << setting;
     // One at a time means strictly one after the other: a slot is only reused once free.
     if (threads == 1) {
       EXPECT_EQ(most, 1);
     } else {
       EXPECT_GT(most, 1);
     }
-    EXPECT_LE(most, threads);
+    EXPECT_LE(most, threads) << setting;
   }
 }
 
