@@ -1,6 +1,9 @@
 #include "crawl/Address.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 #include "crawl/CrawlState.h"
 #include "crawl/TextMatch.h"
@@ -17,6 +20,18 @@ bool IsHttps(const char* address) { return StartsWithAny(address, "https://") ==
 bool EndsWithSlash(const char* text) {
   size_t n = std::strlen(text);
   return n > 0 && text[n - 1] == '/';
+}
+
+// The parts one after the other in a field, cut to fit, always zero-terminated: what
+// FormatField does with "%s" alone, without formatting a page's every link.
+void JoinField(char* field, size_t width, std::initializer_list<std::string_view> parts) {
+  size_t n = 0;
+  for (std::string_view part : parts) {
+    size_t take = std::min(part.size(), width - 1 - n);
+    std::memcpy(field + n, part.data(), take);
+    n += take;
+  }
+  field[n] = '\0';
 }
 
 }  // namespace
@@ -46,13 +61,13 @@ void ResolveLink(const char* link, const char* pageAddress, char* out) {
   if (!out) return;
   if (!link) link = "";
   if (StartsWithAny(link, patterns::kSchemesList) != 0)
-    FormatField(out, kUrlSize, "%s", link);
+    JoinField(out, kUrlSize, {link});
   else if (!*g_hostUrl)
-    FormatField(out, kUrlSize, IsHttps(pageAddress) ? "https://%s" : "http://%s", link);
+    JoinField(out, kUrlSize, {IsHttps(pageAddress) ? "https://" : "http://", link});
   else if (link[0] == '/')
-    FormatField(out, kUrlSize, "%s%s", g_hostUrl, link);
+    JoinField(out, kUrlSize, {g_hostUrl, link});
   else
-    FormatField(out, kUrlSize, EndsWithSlash(g_baseUrl) ? "%s%s" : "%s/%s", g_baseUrl, link);
+    JoinField(out, kUrlSize, {g_baseUrl, EndsWithSlash(g_baseUrl) ? "" : "/", link});
 }
 
 std::string SiteNameOfHost(const std::string& h) {

@@ -65,7 +65,7 @@ const char kPageExtrasDotted[] = ".css\3.js\3.rar\3.zip\3.exe";
 const char kPicturesDotted[] = ".jpg\3.jpeg\3.bmp\3.gif\3.png\3.tif\3.psd";
 const char kMusicDotted[] = ".mp3\3.mid\3.ram\3.wav\3.wma";
 const char kFlashDotted[] = ".swf";
-const char kVideoDotted[] = ".rm\3.rmvb\3.mov\3.avi\3.flv\3.wmv\3.asf\3.mpg\3.mpeg";
+const char kVideoDotted[] = ".rmvb\3.rm\3.mov\3.avi\3.flv\3.wmv\3.asf\3.mpg\3.mpeg";
 const char kLocalisableDotted[] =
     ".css\3.js\3.rar\3.zip\3.exe\3.jpg\3.jpeg\3.bmp\3.gif\3.png\3.tif\3.psd\3"
     ".mp3\3.mid\3.ram\3.wav\3.wma\3.swf\3.flv\3.wmv\3.asf\3.mpg\3.mpeg";
@@ -73,7 +73,7 @@ const char kTextLikeBare[] = "css\3js\3rar\3zip\3exe";
 const char kPicturesBare[] = "jpg\3jpeg\3bmp\3gif\3png\3tif\3psd";
 const char kMusicBare[] = "mp3\3mid\3ram\3wav\3wma";
 const char kFlashBare[] = "swf";
-const char kVideoBare[] = "rm\3rmvb\3mov\3avi\3flv\3wmv\3asf\3mpg\3mpeg";
+const char kVideoBare[] = "rmvb\3rm\3mov\3avi\3flv\3wmv\3asf\3mpg\3mpeg";
 
 const PatternList kSchemesList(kSchemes);
 const PatternList kAnchorStartsList(kAnchorStarts);

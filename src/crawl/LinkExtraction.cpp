@@ -3,6 +3,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "crawl/Address.h"
 #include "crawl/CrawlState.h"
@@ -19,28 +22,35 @@ bool IsAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsAddressChar(unsigned char c) {
-  return IsAlnum(c) || (c && std::strchr(patterns::kAddressChars, c));
-}
+// The bytes an address may hold, looked up once per byte the scan walks back over.
+class AddressBytes {
+ public:
+  AddressBytes() {
+    for (int c = 0; c < 256; ++c) allowed_[c] = IsAlnum(static_cast<unsigned char>(c));
+    for (const char* p = patterns::kAddressChars; *p; ++p)
+      allowed_[static_cast<unsigned char>(*p)] = true;
+  }
+  bool operator()(unsigned char c) const { return allowed_[c]; }
+
+ private:
+  bool allowed_[256] = {};
+};
+const AddressBytes IsAddressChar;
 
 enum class Queued { Yes, Stop };
 
-// Appends one link (with the next depth marker when it opens a deeper level). A failed
-// write deletes the queue file, which ends the crawl after this job.
-Queued AppendToQueue(const std::string& link) {
+// Appends the links, behind the next depth marker when they open a deeper level, in one
+// write. A failed write deletes the queue file, which ends the crawl after this job.
+Queued AppendToQueue(const std::vector<std::string>& links) {
   File file(g_queuePath, File::Mode::Append, true);
   if (!file.IsOpen()) return Queued::Stop;
+  std::string text;
   if (g_markedDepth == g_curDepth) {
     ++g_markedDepth;
-    std::string marker = std::to_string(g_markedDepth) + kDepthMarkEnd;
-    if (file.Write(marker) != marker.size()) {
-      file.Close();
-      RemoveFile(g_queuePath);
-      return Queued::Stop;
-    }
+    text = std::to_string(g_markedDepth) + kDepthMarkEnd;
   }
-  std::string entry = link + ETX;
-  if (file.Write(entry) != entry.size() || !file.Close()) {
+  for (const std::string& link : links) (text += link) += ETX;
+  if (file.Write(text) != text.size() || !file.Close()) {
     RemoveFile(g_queuePath);
     return Queued::Stop;
   }
@@ -74,7 +84,7 @@ const char* ResourceAddressStart(const char* page, const char* q) {
       s = p + 1;
     } else if (!IsAddressChar(c)) {
       return nullptr;
-    } else if (int n = StartsWithAny(p, patterns::kAttributeStartsList); n > 0) {
+    } else if (int n = patterns::kAttributeStartsList.MatchAt(p); n > 0) {
       s = p + n;
     }
   }
@@ -94,10 +104,10 @@ const char* ResourceAddressStart(const char* page, const char* q) {
 struct SequenceCounters {
   int picture = 1, music = 1, flash = 1, movie = 1, other = 1;
   int Next(const char* q) {
-    if (StartsWithAny(q, patterns::kMusicDottedList)) return music++;
-    if (StartsWithAny(q, patterns::kFlashDottedList)) return flash++;
-    if (StartsWithAny(q, patterns::kVideoDottedList)) return movie++;
-    if (StartsWithAny(q, patterns::kPicturesDottedList)) return picture++;
+    if (patterns::kMusicDottedList.MatchAt(q)) return music++;
+    if (patterns::kFlashDottedList.MatchAt(q)) return flash++;
+    if (patterns::kVideoDottedList.MatchAt(q)) return movie++;
+    if (patterns::kPicturesDottedList.MatchAt(q)) return picture++;
     return other++;
   }
 };
@@ -109,6 +119,9 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
   if (g_curDepth >= g_depthLimit && g_depthLimit <= 9) return;
   BufferRef page = PageBuffer();
   if (!page) return;
+  // The page's same-site links are collected first and checked against the queue in one
+  // look: a look at the file per link would cost more than the whole scan.
+  std::vector<std::string> sameSite;
   int startLength = 0;
   const char* anchor = FindAny(page->data(), patterns::kAnchorStartsList, &startLength);
   while (anchor && *anchor) {
@@ -120,17 +133,53 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
     if (!e) break;
     size_t length = e - s;
     if (length < kUrlSize - 1 && std::strncmp(s, "mailto:", 7) != 0) {
-      char link[kUrlSize + 1] = {};
+      char link[kUrlSize];
       std::memcpy(link, s, length);
+      link[length] = '\0';
       char absolute[kUrlSize];
       ResolveLink(link, pageAddress, absolute);
-      if (std::strstr(absolute, g_siteName) && IsNewPageUrl(absolute) &&
-          !std::strstr(pageAddress, absolute) && AppendToQueue(absolute) == Queued::Stop)
-        return;
+      if (std::strstr(absolute, g_siteName) && !std::strstr(pageAddress, absolute))
+        sameSite.emplace_back(absolute);
     }
     anchor = FindAny(e, patterns::kAnchorStartsList, &startLength);
   }
+  std::vector<std::string> fresh = NewPageUrls(sameSite);
+  if (!fresh.empty() && AppendToQueue(fresh) == Queued::Stop) return;
   g_queueMode = 2;
+}
+
+bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDispatch& dispatch) {
+  const std::string list = DispatchList(task);
+  if (!page || list.empty()) return true;
+  const PatternList wanted(list.c_str());
+  SequenceCounters counters;
+  // A link repeated on the page (the same text, so the same address) keeps its number but is
+  // handed out once, so the first number, the one the saved page's first link points at, is
+  // the one saved; the downloaders would otherwise race for it.
+  std::unordered_set<std::string_view> handedOut;
+  int n = 0;
+  for (const char* q = FindAny(page, wanted, &n); q;) {
+    const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(page, q);
+    if (!s) {
+      q = FindAny(q + 1, wanted, &n);
+      continue;
+    }
+    int seq = counters.Next(q);
+    size_t length = q + n - s;
+    if (length >= 512) return false;
+    if (handedOut.emplace(s, length).second) {
+      char link[512];
+      std::memcpy(link, s, length);
+      link[length] = '\0';
+      auto item = std::make_unique<ResourceItem>();
+      ResolveLink(link, task.url, item->url);
+      item->owner = task.owner;
+      item->seq = static_cast<int16_t>(seq);
+      if (!dispatch(std::move(item))) return false;
+    }
+    q = FindAny(q + n, wanted, &n);
+  }
+  return true;
 }
 
 int ResourceScanThread(CrawlTask* task) {
@@ -140,31 +189,12 @@ int ResourceScanThread(CrawlTask* task) {
     g_downloadedList.Clear();
     g_cssImageList.Clear();
   });
-  const std::string list = DispatchList(*task);
   BufferRef page = PageBuffer();
-  if (!page || !page->data()[0] || list.empty()) return 1;
-  const PatternList dispatch(list.c_str());
-  SequenceCounters counters;
-  const char* text = page->data();
-  int n = 0;
-  for (const char* q = FindAny(text, dispatch, &n); q; ) {
-    const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(text, q);
-    if (!s) {
-      q = FindAny(q + 1, dispatch, &n);
-      continue;
-    }
-    int seq = counters.Next(q);
-    size_t length = q + n - s;
-    if (length >= 512) return 0;
-    auto item = std::make_unique<ResourceItem>();
-    std::string link(s, length);
-    ResolveLink(link.c_str(), task->url, item->url);
-    item->owner = task->owner;
-    item->seq = static_cast<int16_t>(seq);
-    if (!DispatchToSlot(std::move(item), false)) return 0;
-    q = FindAny(q + n, dispatch, &n);
-  }
-  return 1;
+  if (!page) return 1;
+  bool complete = ScanResourceLinks(page->data(), *task, [](std::unique_ptr<ResourceItem> item) {
+    return DispatchToSlot(std::move(item), false);
+  });
+  return complete ? 1 : 0;
 }
 
 }  // namespace zanbo

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -21,18 +22,18 @@ constexpr size_t kFingerprint = 64;
 
 class QueueIndex {
  public:
-  // Returns false when the file cannot be opened.
-  bool Refresh(const std::string& gbkPath) {
+  // Brings the entries up to date with the file; none when it cannot be read.
+  void Refresh(const std::string& gbkPath) {
     int fd = ::open(NativePath(gbkPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       Reset("");
-      return false;
+      return;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
       ::close(fd);
       Reset("");
-      return false;
+      return;
     }
     size_t size = static_cast<size_t>(st.st_size);
     bool sameFile = gbkPath == path_ && st.st_ino == inode_ && st.st_dev == device_ &&
@@ -44,10 +45,9 @@ class QueueIndex {
     }
     if (size != size_ || !sameFile) ReadFrom(fd, size);
     ::close(fd);
-    return true;
   }
 
-  bool Contains(const char* address) const { return entries_.count(address) != 0; }
+  bool Contains(const std::string& address) const { return entries_.count(address) != 0; }
   bool Blocked() const { return blocked_; }
 
  private:
@@ -117,12 +117,19 @@ QueueIndex g_index;
 
 }  // namespace
 
-bool IsNewPageUrl(const char* address) {
-  if (!address || !*address) return false;
-  if (g_startUrl == address) return false;
+bool IsNewPageUrl(const char* address) { return address && !NewPageUrls({address}).empty(); }
+
+std::vector<std::string> NewPageUrls(const std::vector<std::string>& candidates) {
+  std::vector<std::string> fresh;
+  std::unordered_set<std::string_view> taken(candidates.size());
   std::lock_guard lock(g_indexMutex);
-  if (!g_index.Refresh(g_queuePath)) return true;
-  return !g_index.Contains(address) && !g_index.Blocked();
+  g_index.Refresh(g_queuePath);  // a file that cannot be read: everything is new
+  if (g_index.Blocked()) return fresh;
+  for (const std::string& address : candidates) {
+    if (address.empty() || address == g_startUrl || g_index.Contains(address)) continue;
+    if (taken.insert(address).second) fresh.push_back(address);
+  }
+  return fresh;
 }
 
 }  // namespace zanbo

@@ -245,16 +245,22 @@ int ResourceDownloadThread(std::unique_ptr<ResourceItem> item) {
 
 bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
   for (;;) {
+    // Read before the slots are looked at: a download that ends after the look then still
+    // wakes the wait below.
+    const int ended = EndedWorkerThreads();
     {
       std::lock_guard lock(g_slotClaimLock);
-      int slots = slotZeroOnly ? 1 : g_threadCount;
+      // A count outside 1..7 means 7, as when the settings are applied: never past the slots.
+      int slots = g_threadCount >= 1 && g_threadCount <= kResourceSlotCount ? g_threadCount
+                                                                            : kResourceSlotCount;
+      if (slotZeroOnly) slots = 1;
       for (int i = 0; i < slots; ++i) {
         ThreadSlot& slot = g_resourceSlots[i];
         if (slot.hThread.Alive()) continue;
         item->slot = static_cast<uint8_t>(i);
-        CopyField(slot.url, kUrlSize, item->url);
         bool started = false;
         RunEffect([&] {
+          CopyField(slot.url, kUrlSize, item->url);
           ThreadHandle thread = ThreadHandle::Start(
               [owned = std::make_shared<std::unique_ptr<ResourceItem>>(std::move(item))] {
                 return ResourceDownloadThread(std::move(*owned));
@@ -267,7 +273,7 @@ bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
     }
     if (CurrentThreadCancelled()) return false;
     // Woken as soon as any worker ends, at the latest after 100 ms.
-    WaitForAnyWorkerEnd(100);
+    WaitForWorkerEndSince(ended, 100);
   }
 }
 

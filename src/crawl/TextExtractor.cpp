@@ -95,6 +95,14 @@ bool Convert(const char* page, TextBlocks& out) {
 
 }  // namespace
 
+size_t WritePageText(const char* page, File* file) {
+  TextBlocks out(file);
+  if (!Convert(page, out)) return 0;
+  // A text that ends exactly on a block boundary was written whole: it still counts.
+  out.Flush();
+  return out.Written();
+}
+
 std::string TextFileName(const char* address) {
   std::string name;
   int n = StartsWithAny(address, patterns::kSchemesList);
@@ -128,10 +136,7 @@ int TextExtractThread(CrawlTask* task) {
   File file;
   RunEffect([&] { file = File(path, File::Mode::Write, true); });
   if (!file.IsOpen()) return 1;
-  TextBlocks out(&file);
-  bool complete = Convert(page->data(), out);
-  // A text that ends exactly on a block boundary was written whole: it still counts.
-  bool written = complete && (out.Flush() || out.Written() > 0);
+  size_t written = WritePageText(page->data(), &file);
   file.Close();
   if (!written) return 0;
   RunEffect([] { ++g_filesSaved; });

@@ -1,17 +1,24 @@
 // The text of the current page, saved as a text file in the "text" kind folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zanbo {
 
 struct CrawlTask;
+class File;
 
 // Thread routine, started by the page thread when text is wanted. Waits for g_evTextGo,
 // then converts g_pageBuffer: scripts, styles and tags removed, </tr> <p> <br> as line
 // breaks, "&nbsp;" as a blank, other entities dropped, blank runs collapsed. 1 when the
 // text file was written.
 int TextExtractThread(CrawlTask* task);
+
+// Writes the text of a zero-terminated page to file in blocks of 5,120 bytes. The bytes
+// written, or 0 when the conversion stopped at an unterminated script, style, entity or tag
+// (the whole blocks before it stay in the file) or nothing could be written.
+size_t WritePageText(const char* page, File* file);
 
 // The file name (without ".txt") for the text of a page address.
 std::string TextFileName(const char* address);

@@ -4,16 +4,30 @@
 
 namespace zanbo {
 
+namespace {
+
+// Marks bit in the entries of byte c in both its cases.
+void MarkBothCases(uint32_t* table, unsigned char c, uint32_t bit) {
+  table[c] |= bit;
+  if (c >= 'a' && c <= 'z') table[c - 32] |= bit;
+  if (c >= 'A' && c <= 'Z') table[c + 32] |= bit;
+}
+
+}  // namespace
+
 PatternList::PatternList(const char* list) {
   const char* p = list ? list : "";
   while (*p && count_ < kMaxPatterns) {
     const char* begin = p++;
     while (*p && *p != '\x03') ++p;
+    const uint32_t bit = uint32_t{1} << count_;
     patterns_[count_++] = {begin, static_cast<int>(p - begin)};
-    unsigned char first = *begin;
-    firstByte_[first] = true;
-    if (first >= 'a' && first <= 'z') firstByte_[first - 32] = true;
-    if (first >= 'A' && first <= 'Z') firstByte_[first + 32] = true;
+    MarkBothCases(byFirst_, begin[0], bit);
+    if (p - begin == 1) {
+      for (uint32_t& entry : bySecond_) entry |= bit;
+    } else {
+      MarkBothCases(bySecond_, begin[1], bit);
+    }
     if (*p) ++p;
   }
   for (int i = 0; i < count_; ++i) {

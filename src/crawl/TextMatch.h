@@ -2,6 +2,7 @@
 // ASCII letters are folded for case; every other byte matches only itself.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace zanbo {
@@ -18,11 +19,17 @@ class PatternList {
   // The one byte every pattern begins with, when there is one and case does not matter
   // for it (".jpg", ".gif", ...): a scan can then jump from one such byte to the next.
   int CommonFirstByte() const { return commonFirst_; }
-  // Length of the first pattern in list order that text begins with, or 0.
+  // Length of the first pattern in list order that text begins with, or 0. Only the
+  // patterns whose first two bytes fit are compared: a scan calls this at every candidate
+  // byte, and most candidates share no more than a byte with any pattern.
   int MatchAt(const char* text) const {
-    if (!firstByte_[static_cast<unsigned char>(*text)]) return 0;
-    for (int i = 0; i < count_; ++i)
-      if (Matches(text, patterns_[i].begin, patterns_[i].length)) return patterns_[i].length;
+    uint32_t candidates = byFirst_[static_cast<unsigned char>(text[0])];
+    if (!candidates) return 0;  // text[0] is then no terminator, so text[1] may be read
+    candidates &= bySecond_[static_cast<unsigned char>(text[1])];
+    for (; candidates; candidates &= candidates - 1) {
+      const Pattern& p = patterns_[std::countr_zero(candidates)];
+      if (Matches(text, p.begin, p.length)) return p.length;
+    }
     return 0;
   }
 
@@ -43,7 +50,10 @@ class PatternList {
   Pattern patterns_[kMaxPatterns];
   int count_ = 0;
   int commonFirst_ = -1;
-  bool firstByte_[256] = {};
+  // Bit i is set where pattern i may have this byte first (second); a one-byte pattern has
+  // every second byte.
+  uint32_t byFirst_[256] = {};
+  uint32_t bySecond_[256] = {};
 };
 
 // 0 when text or list is null or empty or no pattern matches at the start of text;

@@ -109,11 +109,16 @@ int RunningWorkerThreads() {
   return g_running;
 }
 
-void WaitForAnyWorkerEnd(int timeoutMs) {
+int EndedWorkerThreads() {
+  std::lock_guard lock(g_runningMutex);
+  return g_ended;
+}
+
+void WaitForWorkerEndSince(int endedBefore, int timeoutMs) {
   std::unique_lock lock(g_runningMutex);
-  const int before = g_ended;
-  g_runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                            [before] { return g_ended != before || CurrentThreadCancelled(); });
+  g_runningChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [endedBefore] {
+    return g_ended != endedBefore || CurrentThreadCancelled();
+  });
 }
 
 bool WaitForWorkerThreads(int timeoutMs) {

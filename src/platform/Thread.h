@@ -100,7 +100,12 @@ class ThreadRecord {
 // for this to reach zero so that no worker outlives the objects it uses.
 int RunningWorkerThreads();
 bool WaitForWorkerThreads(int timeoutMs);
-// Sleeps until some worker thread ends or timeoutMs pass (or the caller is terminated).
-void WaitForAnyWorkerEnd(int timeoutMs);
+// Worker threads that have returned so far. A caller that waits for a thread of its own to
+// end reads this before looking at its threads and passes it to WaitForWorkerEndSince, so
+// an end between the look and the wait is not missed.
+int EndedWorkerThreads();
+// Sleeps until the count of ended worker threads differs from endedBefore or timeoutMs pass
+// (or the caller is terminated).
+void WaitForWorkerEndSince(int endedBefore, int timeoutMs);
 
 }  // namespace zanbo

@@ -22,7 +22,8 @@ TEST(StartsWithAny, Table) {
       {"swf", kFlashBare, -1},
       {"swfx", kFlashBare, 3},
       {"SwF", kFlashBare, -1},
-      {"rmvb", kVideoBare, 2},          // the first pattern in list order wins
+      {"rmvb", "rm\3rmvb", 2},          // the first pattern in list order wins
+      {"rmvb", kVideoBare, -1},         // so the lists name a longer extension first
       {"", kSchemes, 0},
       {nullptr, kSchemes, 0},
       {"http://", nullptr, 0},

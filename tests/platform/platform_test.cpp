@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -102,6 +103,17 @@ TEST(Thread, AliveUntilTheRoutineReturns) {
   EXPECT_FALSE(t.Alive());
   EXPECT_EQ(t.Result(), 7);
   EXPECT_FALSE(ThreadHandle().Alive());
+}
+
+TEST(Thread, AnEndBeforeTheWaitStillEndsTheWait) {
+  const int ended = EndedWorkerThreads();
+  ThreadHandle t = ThreadHandle::Start([] { return 1; });
+  ASSERT_TRUE(WaitForWorkerThreads(5000));
+  EXPECT_FALSE(t.Alive());
+  auto start = std::chrono::steady_clock::now();
+  WaitForWorkerEndSince(ended, 20000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10))
+      << "the wait missed an end that came before it";
 }
 
 TEST(Thread, TerminatedThreadHasNoFurtherEffect) {
