@@ -42,7 +42,8 @@ enum class Queued { Yes, Stop };
 // Appends the links, behind the next depth marker when they open a deeper level, in one
 // write. A failed write deletes the queue file, which ends the crawl after this job.
 Queued AppendToQueue(const std::vector<std::string>& links) {
-  File file(g_queuePath, File::Mode::Append, true);
+  // Raw bytes: the file holds no line feeds, and no byte of an entry may change.
+  File file(g_queuePath, File::Mode::Append, false);
   if (!file.IsOpen()) return Queued::Stop;
   std::string text;
   if (g_markedDepth == g_curDepth) {
@@ -133,9 +134,13 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
     if (!e) break;
     size_t length = e - s;
     if (length < kUrlSize - 1 && std::strncmp(s, "mailto:", 7) != 0) {
+      // Control bytes are dropped, as browsers drop line breaks inside an address: an ETX
+      // or 0x07 would split the entry or forge a depth marker in the queue file.
       char link[kUrlSize];
-      std::memcpy(link, s, length);
-      link[length] = '\0';
+      size_t kept = 0;
+      for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(s[i]) >= 0x20) link[kept++] = s[i];
+      link[kept] = '\0';
       char absolute[kUrlSize];
       ResolveLink(link, pageAddress, absolute);
       if (std::strstr(absolute, g_siteName) && !std::strstr(pageAddress, absolute))

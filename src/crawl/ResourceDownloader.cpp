@@ -199,6 +199,7 @@ int Download::SaveStylesheet(File& file, long firstRead) {
     written = WritePageLocalised(text.data(), &file, true);
     if (written && textEnd < text.size())
       written = file.Write(std::string_view(text).substr(textEnd)) ? written : 0;
+    if (!file.Flush()) written = 0;
   });
   if (!written) return Fail(&file);
   // Past the in-memory bound the rest is copied as it comes.
@@ -224,7 +225,9 @@ int Download::SaveBinary(File& file, long firstRead) {
   for (long got = firstRead;; ) {
     if (got > 0) {
       size_t written = 0;
-      RunEffect([&] { written = file.Write(std::string_view(buffer, got)); });
+      // Handed to the system within the effect: after a terminate nothing buffered is left
+      // to reach the file when it is closed.
+      RunEffect([&] { written = file.Write(std::string_view(buffer, got)) && file.Flush() ? got : 0; });
       if (written == 0) return Fail(&file);
     }
     got = ReadChunk(buffer, kSlotBufferSize);

@@ -27,7 +27,10 @@ class TextBlocks {
   // Writes what is collected; false when nothing could be written.
   bool Flush() {
     size_t n = 0;
-    RunEffect([&] { n = used_ ? file_->Write(std::string_view(block_, used_)) : 0; });
+    RunEffect([&] {
+      n = used_ ? file_->Write(std::string_view(block_, used_)) : 0;
+      if (!file_->Flush()) n = 0;
+    });
     written_ += n;
     used_ = 0;
     return n > 0;

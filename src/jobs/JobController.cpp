@@ -1,5 +1,6 @@
 #include "jobs/JobController.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -227,7 +228,9 @@ void JobController::FinishJob() {
     }
     if (window[i] == kDepthMarkEnd) {
       window[i] = '\0';
-      g_curDepth = std::atoi(entry);
+      // A damaged file may hold any digits: the depth is clamped, never overflowed.
+      long depth = std::strtol(entry, nullptr, 10);
+      g_curDepth = static_cast<int32_t>(std::clamp<long>(depth, 0, 1000000));
       if (g_markedDepth > g_depthLimit && g_depthLimit <= 9) break;
       entryOffset += static_cast<int32_t>(&window[i] - entry) + 1;
       entry = &window[i + 1];

@@ -49,6 +49,8 @@ size_t File::Read(char* buf, size_t n) { return fp_ ? std::fread(buf, 1, n, fp_)
 
 bool File::Seek(int64_t offset) { return fp_ && fseeko(fp_, offset, SEEK_SET) == 0; }
 
+bool File::Flush() { return fp_ && std::fflush(fp_) == 0; }
+
 bool File::Sync() { return fp_ && std::fflush(fp_) == 0 && ::fsync(fileno(fp_)) == 0; }
 
 bool File::Close() {

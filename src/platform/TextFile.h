@@ -28,7 +28,9 @@ class File {
   size_t Write(std::string_view data);
   size_t Read(char* buf, size_t n);
   bool Seek(int64_t offset);
-  bool Sync();  // flushed to the disk
+  bool Flush();  // handed to the system: nothing left in our buffer
+  bool Sync();   // flushed to the disk
+
   bool Close();  // true when everything reached the file
 
  private:
