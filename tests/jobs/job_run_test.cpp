@@ -196,6 +196,25 @@ TEST_F(JobRunTest, DownloadingAgainAsksFirst) {
   EXPECT_EQ(window_.Questions().size(), 2u);
 }
 
+TEST_F(JobRunTest, DownloadingAgainClearsTheOldSiteFolderByTypeNever) {
+  const std::string address = server_.Url("/c.htm");
+  // The history check names the old folder after the address (MakeFolderName).
+  const std::string old = dir_.path() + "/save/" + Gbk("Zanbo网站保存") + "/" +
+                          MakeFolderName(address.c_str() + 7);
+  Run(address, 0);
+  for (bool byType : {true, false}) {
+    SettingsRecord settings;
+    SetSaveFolder(settings, dir_ / "save");
+    settings.classifyByType = byType ? 1 : 0;
+    ASSERT_TRUE(WriteSettingsRecord(settings));
+    ASSERT_TRUE(MakeFolderTree(old + "/picture"));
+    ASSERT_TRUE(WriteWholeFile(old + "/picture/1_a.gif", "x"));
+    window_.QueueAnswer(true);
+    Run(address, 0);
+    EXPECT_EQ(PathExists(old), byType) << (byType ? "by type" : "by site");
+  }
+}
+
 TEST_F(JobRunTest, StopEndsTheRunAfterTheCurrentJob) {
   test::Response slow;
   slow.body = "<a href=\"/a.htm\">a</a><a href=\"/c.htm\">c</a>";
