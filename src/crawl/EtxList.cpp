@@ -29,11 +29,6 @@ EtxList::Append EtxList::AppendIfAbsent(std::string_view entry, int* position) {
   return result;
 }
 
-bool EtxList::Contains(std::string_view entry) const {
-  std::lock_guard lock(mutex_);
-  return FindLocked(entry) != std::string::npos;
-}
-
 void EtxList::Clear() {
   std::lock_guard lock(mutex_);
   text_.clear();

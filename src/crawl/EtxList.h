@@ -16,7 +16,6 @@ class EtxList {
   // list; the capacity, terminator included, is never exceeded. When position is given it
   // receives the 1-based position of the entry in a list of "entry ETX" items.
   Append AppendIfAbsent(std::string_view entry, int* position = nullptr);
-  bool Contains(std::string_view entry) const;
   void Clear();
   std::string Snapshot() const;
   bool Empty() const;

@@ -20,8 +20,6 @@ TEST(EtxList, EntriesMatchWholeAndTheCapacityHolds) {
   EXPECT_EQ(position, 1);
   EXPECT_EQ(list.AppendIfAbsent("b.gif\x03"), EtxList::Append::Full);  // 13 + 6 + 1 > 16
   EXPECT_EQ(list.Snapshot(), "xa.png\x03" "a.png\x03");
-  EXPECT_TRUE(list.Contains("a.png\x03"));
-  EXPECT_FALSE(list.Contains(""));
   list.Clear();
   EXPECT_TRUE(list.Empty());
 }
