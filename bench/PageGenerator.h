@@ -23,7 +23,8 @@ inline std::string GeneratePage(size_t bytes, size_t links) {
   for (size_t i = 0; page.size() < bytes; ++i) {
     int n = std::snprintf(buf, sizeof buf, kLinks[i % 4], i, i);
     page.append(buf, n);
-    size_t target = std::min(bytes, page.size() + (filler > static_cast<size_t>(n) ? filler - n : 0));
+    size_t target =
+        std::min(bytes, page.size() + (filler > static_cast<size_t>(n) ? filler - n : 0));
     while (page.size() < target) page += (page.size() % 61 == 0) ? "\n" : "\xD6\xD0 text ";
   }
   page.resize(bytes);

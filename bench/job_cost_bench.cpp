@@ -39,7 +39,8 @@ void AddChain(test::TestServer& server, const std::string& chain, int pages) {
     if (i + 1 < pages)
       body += "<a href=\"/" + chain + "/" + std::to_string(i + 1) + ".htm\">next</a>";
     for (int k = 0; k < 5; ++k) {
-      std::string name = "/" + chain + "/img/" + std::to_string(i) + "_" + std::to_string(k) + ".jpg";
+      std::string name =
+          "/" + chain + "/img/" + std::to_string(i) + "_" + std::to_string(k) + ".jpg";
       body += "<img src=\"" + name + "\">";
       server.Add(name, picture);
     }
@@ -79,7 +80,8 @@ void BM_CrawlChain(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     env.controller.StartOrStop();
     while (g_jobRunning) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["seconds_per_job"] = seconds / pages;
     state.counters["resident_MB"] = ResidentMb();
     state.counters["last_page_fetched"] =

@@ -15,9 +15,9 @@ bool NormalizeUrl(char* buf);
 void ResolveLink(const char* link, const char* pageAddress, char* out);
 
 enum class SplitResult {
-  Derived,      // the address parts now describe this page
-  NotDerived,   // no usable scheme: the parts of the previous page stay, no page name
-  Unusable,     // empty host, or a host or base address too long for its field
+  Derived,     // the address parts now describe this page
+  NotDerived,  // no usable scheme: the parts of the previous page stay, no page name
+  Unusable,    // empty host, or a host or base address too long for its field
 };
 // Sets g_host, g_siteName (only while g_curDepth is 0), g_hostUrl and g_baseUrl from the
 // page address and gives the page's own file name (query included). A host or base address

@@ -93,7 +93,8 @@ const PatternList kVideoBareList(kVideoBare);
 }  // namespace patterns
 
 CrawlBuffer::CrawlBuffer(size_t dataSize) : size(dataSize) {
-  void* mapped = ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped =
+      ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   bytes_ = static_cast<char*>(mapped);  // anonymous memory comes zero-filled
 }

@@ -25,7 +25,8 @@ EtxList::Append EtxList::AppendIfAbsent(std::string_view entry, int* position) {
     text_.append(entry);
     result = Append::Added;
   }
-  if (position) *position = 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + at, kEtx));
+  if (position)
+    *position = 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + at, kEtx));
   return result;
 }
 

@@ -133,7 +133,8 @@ int PageFetch::Run() {
   if (!*address_ || !task_->owner) return 0;
   BufferRef page = PageBuffer();
   if (!page) return 0;
-  AppendLog(task_->owner, Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n"), LogPane::Download);
+  AppendLog(task_->owner, Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n"),
+            LogPane::Download);
   if (!Fetch(page->data())) return Abandon();
 
   // From here on the page changes the job's shared state: all of it, or nothing once the

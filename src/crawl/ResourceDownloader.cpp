@@ -137,9 +137,8 @@ int Download::Run() {
   if (!SplitAddress()) return 0;
   std::string entry = ETX + std::string(item_->url) + ETX;
   bool duplicate = false;
-  RunEffect([&] {
-    duplicate = g_downloadedList.AppendIfAbsent(entry) == EtxList::Append::Present;
-  });
+  RunEffect(
+      [&] { duplicate = g_downloadedList.AppendIfAbsent(entry) == EtxList::Append::Present; });
   if (duplicate) return 1;
 
   const char* kind = KindOfExtension(ext_, item_->fromStylesheet);
@@ -222,12 +221,13 @@ int Download::SaveStylesheet(File& file, long firstRead) {
 // content encoding).
 int Download::SaveBinary(File& file, long firstRead) {
   char* buffer = buffer_->data();
-  for (long got = firstRead;; ) {
+  for (long got = firstRead;;) {
     if (got > 0) {
       size_t written = 0;
       // Handed to the system within the effect: after a terminate nothing buffered is left
       // to reach the file when it is closed.
-      RunEffect([&] { written = file.Write(std::string_view(buffer, got)) && file.Flush() ? got : 0; });
+      RunEffect(
+          [&] { written = file.Write(std::string_view(buffer, got)) && file.Flush() ? got : 0; });
       if (written == 0) return Fail(&file);
     }
     got = ReadChunk(buffer, kSlotBufferSize);

@@ -127,7 +127,7 @@ class LocalisingWriter {
                : !std::strcmp(kind, "music") ? music
                : !std::strcmp(kind, "flash") ? flash
                : !std::strcmp(kind, "movie") ? movie
-                                              : css;
+                                             : css;
       return c++;
     }
   };

@@ -128,9 +128,8 @@ int TextExtractThread(CrawlTask* task) {
   BufferRef page = PageBuffer();
   if (!page || !page->data()[0]) return 0;
 
-  std::string relative = g_classifyByType
-                             ? TypeTopFolder() + "/text/"
-                             : SiteTopFolder() + "/" + g_siteFolder + "/text/";
+  std::string relative = g_classifyByType ? TypeTopFolder() + "/text/"
+                                          : SiteTopFolder() + "/" + g_siteFolder + "/text/";
   std::string path = g_saveRoot + "/" + relative + TextFileName(task->url) + ".txt";
   path.erase(std::remove(path.begin(), path.end(), '?'), path.end());
   AppendLog(task->owner, Gbk("正在保存：") + task->url + Gbk("的文本"), LogPane::Download);

@@ -37,8 +37,8 @@ std::string Format(const char* utf8Format, int a, int b = 0, int c = 0, int d = 
 
 std::string SummarySentence() {
   if (g_filesFailed > 0)
-    return Format("下载结束！共下载了%d个网页，保存了%d个文件，有%d个文件未能下载。", g_pagesFetched,
-                  g_filesSaved, g_filesFailed);
+    return Format("下载结束！共下载了%d个网页，保存了%d个文件，有%d个文件未能下载。",
+                  g_pagesFetched, g_filesSaved, g_filesFailed);
   return Format("全部下载完成！共下载了%d个网页，保存了%d个文件。", g_pagesFetched, g_filesSaved);
 }
 
@@ -114,7 +114,8 @@ JobController::StartResult JobController::TryStartJob() {
   }
   if (g_queueMode == 0) g_startUrl = address_;
   if (g_queueMode == 0 || g_queueMode == 1) {
-    if (!RecordHistory(window_, address_, [this](std::string_view) { DeleteOldSiteFolder(address_); }))
+    if (!RecordHistory(window_, address_,
+                       [this](std::string_view) { DeleteOldSiteFolder(address_); }))
       return StartResult::Refused;
     RefreshRecentAddresses(window_);
   }

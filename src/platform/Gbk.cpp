@@ -58,7 +58,11 @@ void AppendCodePoint(unsigned cp, std::string& out) {
 
 // Length of the UTF-8 sequence that starts at s (1 when it is not a valid start).
 size_t Utf8SequenceLength(const unsigned char* s, size_t left) {
-  size_t n = s[0] < 0x80 ? 1 : (s[0] >> 5) == 6 ? 2 : (s[0] >> 4) == 14 ? 3 : (s[0] >> 3) == 30 ? 4 : 1;
+  size_t n = s[0] < 0x80         ? 1
+             : (s[0] >> 5) == 6  ? 2
+             : (s[0] >> 4) == 14 ? 3
+             : (s[0] >> 3) == 30 ? 4
+                                 : 1;
   if (n > left) return 1;
   for (size_t i = 1; i < n; ++i)
     if ((s[i] & 0xC0) != 0x80) return 1;

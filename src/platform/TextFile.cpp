@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstring>
-
 #include <utility>
 
 #include "platform/FileSystem.h"
@@ -18,8 +17,7 @@ File::File(std::string_view gbkPath, Mode mode, bool textMode) : text_(textMode)
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept
-    : fp_(std::exchange(other.fp_, nullptr)), text_(other.text_) {}
+File::File(File&& other) noexcept : fp_(std::exchange(other.fp_, nullptr)), text_(other.text_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {

@@ -65,9 +65,9 @@ class ThreadHandle {
   static ThreadHandle Start(std::function<int()> routine);
 
   explicit operator bool() const { return state_ != nullptr; }
-  bool Alive() const;           // a zero-time-out poll: false for an empty handle
-  int Result() const;           // the routine's result once it has ended, else -1
-  void Terminate();             // cooperative; the handle stays valid (Alive until it leaves)
+  bool Alive() const;  // a zero-time-out poll: false for an empty handle
+  int Result() const;  // the routine's result once it has ended, else -1
+  void Terminate();    // cooperative; the handle stays valid (Alive until it leaves)
   void Reset() { state_.reset(); }
 
  private:

@@ -1,9 +1,10 @@
+#include "crawl/Address.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "crawl/Address.h"
 #include "crawl/CrawlState.h"
 #include "crawl/PageQueue.h"
 #include "platform/Gbk.h"
@@ -70,11 +71,18 @@ TEST(SiteName, GenericSuffixRule) {
     const char* host;
     const char* site;
   } cases[] = {
-      {"w.s.com.cn", "s.com.cn"}, {"w.s.cn", "s.cn"},     {"s.cn", "s.cn"},
-      {"w.s.co.uk", "s.co.uk"},   {"s.co.uk", "s.co.uk"}, {"localhost", "localhost"},
-      {".x", ".x"},               {"a.b.c.d", "b.c.d"},  // ".c" occurs in ".com"
-      {"a.b.x.y", "x.y"},     {"127.0.0.1:80", "0.1:80"},
-      {"..", ".."},               {"", ""},
+      {"w.s.com.cn", "s.com.cn"},
+      {"w.s.cn", "s.cn"},
+      {"s.cn", "s.cn"},
+      {"w.s.co.uk", "s.co.uk"},
+      {"s.co.uk", "s.co.uk"},
+      {"localhost", "localhost"},
+      {".x", ".x"},
+      {"a.b.c.d", "b.c.d"},  // ".c" occurs in ".com"
+      {"a.b.x.y", "x.y"},
+      {"127.0.0.1:80", "0.1:80"},
+      {"..", ".."},
+      {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SiteNameOfHost(c.host), c.site) << c.host;
 }
@@ -148,7 +156,7 @@ TEST_F(AddressTest, IsNewPageUrlReadsTheQueueFile) {
   ASSERT_TRUE(WriteWholeFile(g_queuePath, "1\x07http://h/a\x03http://h/b\x03"));
   EXPECT_FALSE(IsNewPageUrl("http://h/a"));  // the first entry after a depth marker
   EXPECT_FALSE(IsNewPageUrl("http://h/b"));
-  EXPECT_TRUE(IsNewPageUrl("http://h/A"));   // exact, with case
+  EXPECT_TRUE(IsNewPageUrl("http://h/A"));  // exact, with case
 }
 
 TEST_F(AddressTest, IsNewPageUrlFollowsTheFileAsItChanges) {

@@ -19,7 +19,9 @@ TEST(EtxList, EntriesMatchWholeAndTheCapacityHolds) {
   EXPECT_EQ(list.AppendIfAbsent("xa.png\x03", &position), EtxList::Append::Present);
   EXPECT_EQ(position, 1);
   EXPECT_EQ(list.AppendIfAbsent("b.gif\x03"), EtxList::Append::Full);  // 13 + 6 + 1 > 16
-  EXPECT_EQ(list.Snapshot(), "xa.png\x03" "a.png\x03");
+  EXPECT_EQ(list.Snapshot(),
+            "xa.png\x03"
+            "a.png\x03");
   list.Clear();
   EXPECT_TRUE(list.Empty());
 }

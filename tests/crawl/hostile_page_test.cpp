@@ -21,11 +21,55 @@ namespace {
 
 std::string HostilePage(std::mt19937& random, size_t size) {
   static const char* const kFragments[] = {
-      "src=", "href =", "<a href=", "<a href = ", "\"", "'", "(", ")", " ", ">", "<", "=",
-      ".jpg", ".JPEG.php", ".css", ".js", ".jsp", ".rmvb", ".rm", ".swf", ".mp3", "url=",
-      "FlashVars=\"url=", "value=\"url=", "http://", "https://", "/", "\\", "..", "?", "&",
-      "&nbsp;", "<script", "</script>", "<style", "</style>", "<br>", "</tr>", "<p>", "\n",
-      "\r", "mailto:", "\x03", "\x07", "\xB0\xA1", "\x81\x5C", "\xFF", "s.com/", "2\x07",
+      "src=",
+      "href =",
+      "<a href=",
+      "<a href = ",
+      "\"",
+      "'",
+      "(",
+      ")",
+      " ",
+      ">",
+      "<",
+      "=",
+      ".jpg",
+      ".JPEG.php",
+      ".css",
+      ".js",
+      ".jsp",
+      ".rmvb",
+      ".rm",
+      ".swf",
+      ".mp3",
+      "url=",
+      "FlashVars=\"url=",
+      "value=\"url=",
+      "http://",
+      "https://",
+      "/",
+      "\\",
+      "..",
+      "?",
+      "&",
+      "&nbsp;",
+      "<script",
+      "</script>",
+      "<style",
+      "</style>",
+      "<br>",
+      "</tr>",
+      "<p>",
+      "\n",
+      "\r",
+      "mailto:",
+      "\x03",
+      "\x07",
+      "\xB0\xA1",
+      "\x81\x5C",
+      "\xFF",
+      "s.com/",
+      "2\x07",
   };
   std::uniform_int_distribution<size_t> pick(0, std::size(kFragments) - 1);
   std::uniform_int_distribution<int> byte(1, 255);
@@ -79,7 +123,8 @@ TEST_F(HostilePageTest, ScannersStayInsideThePage) {
   }
   // Entries hold no control bytes: none can split an entry or forge a depth marker.
   std::string queue = ReadWholeFile(g_queuePath).value_or("");
-  for (char c : queue) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == ETX || c == kDepthMarkEnd);
+  for (char c : queue)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == ETX || c == kDepthMarkEnd);
   EXPECT_GT(queue.size(), 1000u) << "the pages named the site";
   EXPECT_EQ(queue.rfind(kDepthMarkEnd), queue.find(kDepthMarkEnd)) << "one depth marker";
 }

@@ -29,14 +29,15 @@ TEST_F(SaveLayoutTest, PagesPointAtTheLocalCopies) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"<img src='a.gif'><a href='b.gif'>", "<img src='picture\\1_a.gif'><a href='picture\\2_b.gif'>"},
+      {"<img src='a.gif'><a href='b.gif'>",
+       "<img src='picture\\1_a.gif'><a href='picture\\2_b.gif'>"},
       {"src='http://h/img/a.jpg'", "src='picture\\1_a.jpg'"},
       {"<a href=\"x/y.mp3\"><embed src=\"f.swf\"><a href=v.wmv>",
        "<a href=\"music\\1_y.mp3\"><embed src=\"flash\\1_f.swf\"><a href=movie\\1_v.wmv>"},
       {"<link href=\"s.css\"><script src='j.js'>",
        "<link href=\"css\\1_s.css\"><script src='css\\2_j.js'>"},
-      {"<a href=\"a.rm\">", "<a href=\"a.rm\">"},                    // not localisable
-      {"x.jpg y", "x.jpg y"},                                         // no address start
+      {"<a href=\"a.rm\">", "<a href=\"a.rm\">"},  // not localisable
+      {"x.jpg y", "x.jpg y"},                      // no address start
       {"<img src=\"a.jpg.php?x=1\">", "<img src=\"picture\\1_a.jpg    ?x=1\">"},
       {"background:url(bg.png)", "background:url(picture\\1_bg.png)"},
       {"<a href=\"a.JPG\">\xC4\xE3", "<a href=\"picture\\1_a.JPG\">\xC4\xE3"},
@@ -46,9 +47,10 @@ TEST_F(SaveLayoutTest, PagesPointAtTheLocalCopies) {
 }
 
 TEST_F(SaveLayoutTest, StylesheetPicturesAreNumberedByTheirListEntry) {
-  EXPECT_EQ(Localised("a{background:url(bg.png)} b{background:url(x.gif)} c{background:url(bg.png)}",
-                      true),
-            "a{background:url(1_bg.png)} b{background:url(2_x.gif)} c{background:url(1_bg.png)}");
+  EXPECT_EQ(
+      Localised("a{background:url(bg.png)} b{background:url(x.gif)} c{background:url(bg.png)}",
+                true),
+      "a{background:url(1_bg.png)} b{background:url(2_x.gif)} c{background:url(1_bg.png)}");
   // A second stylesheet of the same page continues the shared numbering.
   EXPECT_EQ(Localised("d{background:url(y.gif)} e{background:url(x.gif)}", true),
             "d{background:url(3_y.gif)} e{background:url(2_x.gif)}");

@@ -39,9 +39,7 @@ class TextExtractorTest : public test::CrawlTest {
     return *ReadWholeFile(TextDir() + "/" + LastSaved(), true);
   }
 
-  std::string TextDir() const {
-    return dir_.path() + "/" + Gbk("Zanbo网站保存") + "/s.com/text";
-  }
+  std::string TextDir() const { return dir_.path() + "/" + Gbk("Zanbo网站保存") + "/s.com/text"; }
   std::string LastSaved() {
     std::string line = window_.PaneLines(LogPane::Save).back();
     return line.substr(line.rfind('/') + 1, line.size() - line.rfind('/') - 2);
@@ -54,14 +52,10 @@ TEST_F(TextExtractorTest, Conversion) {
   struct Case {
     std::string page, text;
   } cases[] = {
-      {"a&nbsp;&nbsp;b", "a  b"},
-      {"a   b", "a b"},
-      {"x<br>y<p>z</TR>w", "x\ny\nz\nw"},
-      {"a<BR>  \n\r b", "a\nb"},
-      {"<b>bold</b>&amp;c", " bold c"},
-      {"<script>var x;</script>t<STYLE>p{}</style>u", "tu"},
-      {"l1\nl2\r\nl3", "l1l2\rl3"},
-      {"\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4"},
+      {"a&nbsp;&nbsp;b", "a  b"},         {"a   b", "a b"},
+      {"x<br>y<p>z</TR>w", "x\ny\nz\nw"}, {"a<BR>  \n\r b", "a\nb"},
+      {"<b>bold</b>&amp;c", " bold c"},   {"<script>var x;</script>t<STYLE>p{}</style>u", "tu"},
+      {"l1\nl2\r\nl3", "l1l2\rl3"},       {"\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Extract(c.page), c.text) << c.page;

@@ -14,22 +14,22 @@ TEST(StartsWithAny, Table) {
     const char* list;
     int expected;
   } cases[] = {
-      {"https://", kSchemes, -1},       // only a scheme: counts as absolute, no host
+      {"https://", kSchemes, -1},  // only a scheme: counts as absolute, no host
       {"HTTPS://X", kSchemes, 8},
       {"http://h", kSchemes, 7},
-      {"http:/", kSchemes, 0},          // shorter than every pattern
+      {"http:/", kSchemes, 0},  // shorter than every pattern
       {"ftp://h", kSchemes, 0},
       {"swf", kFlashBare, -1},
       {"swfx", kFlashBare, 3},
       {"SwF", kFlashBare, -1},
-      {"rmvb", "rm\3rmvb", 2},          // the first pattern in list order wins
-      {"rmvb", kVideoBare, -1},         // so the lists name a longer extension first
+      {"rmvb", "rm\3rmvb", 2},   // the first pattern in list order wins
+      {"rmvb", kVideoBare, -1},  // so the lists name a longer extension first
       {"", kSchemes, 0},
       {nullptr, kSchemes, 0},
       {"http://", nullptr, 0},
-      {"\xC8\xCB", "\xC8\xCB", -1},     // both bytes of a GBK character match exactly
-      {"\xE8\xCB", "\xC8\xCB", 0},      // bytes above 0x7F are never folded
-      {"\x03x", "\x03x", -1},           // a leading ETX is the pattern's first byte
+      {"\xC8\xCB", "\xC8\xCB", -1},  // both bytes of a GBK character match exactly
+      {"\xE8\xCB", "\xC8\xCB", 0},   // bytes above 0x7F are never folded
+      {"\x03x", "\x03x", -1},        // a leading ETX is the pattern's first byte
   };
   for (const auto& c : cases)
     EXPECT_EQ(StartsWithAny(c.text, c.list), c.expected) << (c.text ? c.text : "(null)");
@@ -67,9 +67,15 @@ TEST(FindAny, EarliestPositionThenListOrder) {
 }
 
 TEST(FindNoCase, FoldsOnlyAsciiLetters) {
-  const char* text = "Ab\xC1\xC2" "Cd";
+  const char* text =
+      "Ab\xC1\xC2"
+      "Cd";
   EXPECT_EQ(FindNoCase(text, "aB"), text);
-  EXPECT_EQ(FindNoCase(text, "\xC1\xC2" "c" "D"), text + 2);
+  EXPECT_EQ(FindNoCase(text,
+                       "\xC1\xC2"
+                       "c"
+                       "D"),
+            text + 2);
   EXPECT_EQ(FindNoCase(text, "\xE1\xC2"), nullptr);
   EXPECT_EQ(FindNoCase(text, ""), nullptr);
   EXPECT_EQ(FindNoCase(nullptr, "a"), nullptr);

@@ -86,7 +86,8 @@ class JobRunTest : public test::CrawlTest {
   }
   void WaitForRunEnd(int budgetSeconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(budgetSeconds);
-    while (g_jobRunning && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    while (g_jobRunning && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(20ms);
     ASSERT_FALSE(g_jobRunning) << "the run did not end in " << budgetSeconds << " s";
     ASSERT_TRUE(WaitForWorkerThreads(10000));
   }
@@ -199,8 +200,8 @@ TEST_F(JobRunTest, DownloadingAgainAsksFirst) {
 TEST_F(JobRunTest, DownloadingAgainClearsTheOldSiteFolderByTypeNever) {
   const std::string address = server_.Url("/c.htm");
   // The history check names the old folder after the address (MakeFolderName).
-  const std::string old = dir_.path() + "/save/" + Gbk("Zanbo网站保存") + "/" +
-                          MakeFolderName(address.c_str() + 7);
+  const std::string old =
+      dir_.path() + "/save/" + Gbk("Zanbo网站保存") + "/" + MakeFolderName(address.c_str() + 7);
   Run(address, 0);
   for (bool byType : {true, false}) {
     SettingsRecord settings;
@@ -231,8 +232,8 @@ TEST_F(JobRunTest, StopEndsTheRunAfterTheCurrentJob) {
 }
 
 TEST_F(JobRunTest, BatchListRunsEachAddressWithoutQueueingLinks) {
-  ASSERT_TRUE(WriteWholeFile(g_queuePath, "1\x07" + server_.Url("/c.htm") + "\x03" +
-                                              server_.Url("/b.php?id=1") + "\x03"));
+  ASSERT_TRUE(WriteWholeFile(
+      g_queuePath, "1\x07" + server_.Url("/c.htm") + "\x03" + server_.Url("/b.php?id=1") + "\x03"));
   g_queueMode = 1;
   g_jobStartTime = 0;
   g_jobRunning = true;
@@ -254,8 +255,9 @@ TEST_F(JobRunTest, AHangingPageIsAbandonedAndTheRunEnds) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2],
             Gbk("连接网络超时\r\n") + server_.Url("/hang.htm") + Gbk("下载没有完成") + "\n");
-  EXPECT_EQ(LastDownloadLine().find(Gbk("下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。")),
-            0u);
+  EXPECT_EQ(
+      LastDownloadLine().find(Gbk("下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。")),
+      0u);
 }
 
 TEST(ElapsedPhrase, Table) {

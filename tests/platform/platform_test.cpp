@@ -24,10 +24,10 @@ TEST(Gbk, ConvertsBothWaysAndKeepsInvalidBytes) {
       {"", ""},
       {"abc/\\", "abc/\\"},
       {"\xCD\xF8\xD2\xB3", "网页"},
-      {"\x80", "\xE2\x82\xAC"},                            // CP936 0x80 is the euro sign
-      {"\xFF", "\xEF\x9F\xBF"},                            // not GBK: U+F7FF
-      {"a\x81", "a\xEF\x9E\x81"},                          // a lead byte cut off at the end
-      {"\x81\x20", "\xEF\x9E\x81 "},                       // a lead byte without a trail
+      {"\x80", "\xE2\x82\xAC"},       // CP936 0x80 is the euro sign
+      {"\xFF", "\xEF\x9F\xBF"},       // not GBK: U+F7FF
+      {"a\x81", "a\xEF\x9E\x81"},     // a lead byte cut off at the end
+      {"\x81\x20", "\xEF\x9E\x81 "},  // a lead byte without a trail
       {std::string("\xCD\0\xF8", 3), std::string("\xEF\x9F\x8D\0\xEF\x9F\xB8", 7)},
   };
   for (const auto& c : cases) {
