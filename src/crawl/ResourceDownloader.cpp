@@ -163,9 +163,16 @@ int Download::Run() {
     return 1;
   }
 
-  long got = ReadChunk(buffer, kSlotBufferSize);
+  // The first read fills the buffer as far as the body goes, so the HTML test below sees the
+  // body's beginning however the network split it.
+  long got = 0;
+  for (long more; got < static_cast<long>(kSlotBufferSize); got += more) {
+    more = ReadChunk(buffer + got, kSlotBufferSize - got);
+    if (more < 0) return Fail();
+    if (more == 0) break;
+  }
   // Empty means nothing arrived: a QuickTime file legitimately begins with zero bytes.
-  if (got <= 0) return Fail();
+  if (got == 0) return Fail();
   buffer[got] = '\0';
   if (StartsWithAny(buffer, "<html>\3<!") > 0) return Fail();
 
