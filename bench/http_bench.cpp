@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "CurlTransfer.h"
 #include "platform/Http.h"
 #include "support/TestServer.h"
 
@@ -39,15 +40,10 @@ void HttpFileRead(benchmark::State& state) {
 }
 
 void CurlProgram(benchmark::State& state) {
-  std::string command =
-      "curl -s -o /dev/null -w '%{time_total} %{size_download}' " + Server().Url("/20mb.bin");
   for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
     double seconds = 0;
-    long long bytes = 0;
-    bool parsed = pipe && std::fscanf(pipe, "%lf %lld", &seconds, &bytes) == 2;
-    if (pipe) pclose(pipe);
-    if (!parsed || bytes != static_cast<long long>(kBodyBytes))
+    if (!zanbo::bench::TimeCurlTransfer(Server().Url("/20mb.bin"), "/dev/null", kBodyBytes,
+                                        &seconds))
       return state.SkipWithError("curl failed");
     state.SetIterationTime(seconds);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "CurlTransfer.h"
 #include "crawl/Address.h"
 #include "crawl/CrawlState.h"
 #include "crawl/LinkExtraction.h"
@@ -100,16 +101,10 @@ void BM_ArchiveThroughDownloader(benchmark::State& state) {
 // gbkOutput.
 void CurlArchive(benchmark::State& state, const std::string& gbkOutput = "") {
   std::string output = gbkOutput.empty() ? "/dev/null" : NativePath(gbkOutput);
-  std::string command =
-      "curl -s -o '" + output + "' -w '%{time_total} %{size_download}' " + TheSite().Url("/a.zip");
   for (auto _ : state) {
     if (!gbkOutput.empty()) RemoveFile(gbkOutput);
-    FILE* pipe = popen(command.c_str(), "r");
     double seconds = 0;
-    long long bytes = 0;
-    bool parsed = pipe && std::fscanf(pipe, "%lf %lld", &seconds, &bytes) == 2;
-    if (pipe) pclose(pipe);
-    if (!parsed || bytes != static_cast<long long>(kArchiveBytes))
+    if (!zanbo::bench::TimeCurlTransfer(TheSite().Url("/a.zip"), output, kArchiveBytes, &seconds))
       return state.SkipWithError("curl failed");
     state.SetIterationTime(seconds);
   }
