@@ -301,15 +301,18 @@ QPainterPath BadgeShape() {
   return shape;
 }
 
-QImage KindMask() {
-  QImage mask(32, 32, QImage::Format_RGB32);
+// A mask of a square image: black where the shape is drawn, white where the background stays.
+QImage MaskOf(int size, const QPainterPath& shape) {
+  QImage mask(size, size, QImage::Format_RGB32);
   mask.fill(Qt::white);
   QPainter p(&mask);
   p.setPen(Qt::NoPen);
   p.setBrush(Qt::black);
-  p.drawPath(BadgeShape());
+  p.drawPath(shape);
   return mask;
 }
+
+QImage KindMask() { return MaskOf(32, BadgeShape()); }
 
 using Pictogram = std::function<void(QPainter&, const QColor& badge)>;
 
@@ -436,15 +439,7 @@ QPainterPath FloatIconShape() {
   return shape;
 }
 
-QImage FloatIconMask() {
-  QImage mask(19, 19, QImage::Format_RGB32);
-  mask.fill(Qt::white);
-  QPainter p(&mask);
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  p.drawPath(FloatIconShape());
-  return mask;
-}
+QImage FloatIconMask() { return MaskOf(19, FloatIconShape()); }
 
 QImage FloatIcon() {
   const QImage mask = FloatIconMask();
