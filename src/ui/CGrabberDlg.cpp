@@ -6,10 +6,12 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -21,6 +23,7 @@
 #include "ui/CommandIds.h"
 #include "ui/MainLayout.h"
 #include "ui/MainMenuBar.h"
+#include "ui/MainToolbar.h"
 #include "ui/MakerSite.h"
 #include "ui/SkinColours.h"
 #include "ui/TrayIcon.h"
@@ -76,6 +79,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
 
   CreateControls();
   CreateToolBar();
+  CreateSystemMenu();
   InitDataPaths();
   RefreshRecentAddresses(*this);
   m_depthBox->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
@@ -90,6 +94,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
       this, m_appIcon, [this](int id) { PostCommand(id); },
       [] { return g_windowState.floatingShown != 0; });
   connect(m_tray, &TrayIcon::Clicked, this, &CGrabberDlg::ToggleMainWindow);
+  m_services.floatWnd->SetMainWindow(this);
 }
 
 CGrabberDlg::~CGrabberDlg() { ShutDown(); }
@@ -159,29 +164,26 @@ void CGrabberDlg::CreateToolBar() {
   auto* toolBar = new CSkinToolBar(m_client);
   toolBar->setMovable(false);
   toolBar->setContentsMargins(4, 4, 0, 0);
-  const struct {
-    int command;
-    const char* caption;
-    int image;
-  } buttons[] = {{cmd::kStart, "开始", 0},
-                 {cmd::kStop, "停止", 4},
-                 {cmd::kBatchDownload, "批量下载", 2},
-                 {cmd::kTimedDownload, "定时下载", 5},
-                 {cmd::kBrowseOnline, "在线浏览", 3},
-                 {cmd::kViewResults, "查看结果", 1}};
-  if (!toolBar->SetImageLists(48, m_services.toolbarNormalBitmap, m_services.toolbarHotBitmap,
-                              m_services.toolbarHotBitmap)) {
+  if (!FillMainToolbar(*toolBar, m_services.toolbarNormalBitmap, m_services.toolbarHotBitmap)) {
     delete toolBar;
     return;
   }
-  for (const auto& b : buttons) {
-    toolBar->AddButton(b.command, QString::fromUtf8(b.caption), b.image)
-        ->setObjectName(QString::number(b.command));
-  }
-  toolBar->SetSizes(QSize(69, 69), QSize(48, 48));
   toolBar->setGeometry(0, 0, m_client->width(), toolBar->sizeHint().height());
   connect(toolBar, &CSkinToolBar::CommandIssued, this, &CGrabberDlg::PostCommand);
   m_toolBar = toolBar;
+}
+
+// The window manager owns the real system menu; our entry opens with Alt+Space where the
+// desktop passes that key on.
+void CGrabberDlg::CreateSystemMenu() {
+  m_systemMenu = new QMenu(this);
+  m_systemMenu->setObjectName(QStringLiteral("systemMenu"));
+  QAction* about = m_systemMenu->addAction(QStringLiteral("关于 Zanbo网页下载(&A)..."));
+  about->setObjectName(QString::number(kAboutBoxSysCommand));
+  connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutBoxSysCommand); });
+  auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+  connect(shortcut, &QShortcut::activated, this,
+          [this] { m_systemMenu->popup(mapToGlobal(QPoint(0, 0))); });
 }
 
 void CGrabberDlg::CreateStatusBar() {
@@ -307,6 +309,9 @@ void CGrabberDlg::ShutDown() {
   if (m_shutDown) return;
   m_shutDown = true;
   m_gate.Close();
+  // Its blocking calls were just released; after this it never reaches the window.
+  m_updateCheck.Abandon();
+  m_services.floatWnd->SetMainWindow(nullptr);
   m_services.browser->done(2);
   m_services.floatWnd->hide();
   m_controller.Shutdown(kShutdownBudgetMs);

@@ -21,10 +21,12 @@
 #include "ui/BlockingCallGate.h"
 #include "ui/DialogUnits.h"
 #include "ui/KindIcons.h"
+#include "update/UpdateCheck.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
 class QStatusBar;
@@ -72,6 +74,14 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   // A second copy of the program asked this one to come forward.
   void ComeForward();
 
+  // An address dropped on the floating window was queued: auto-open goes off, and when
+  // nothing runs a batch run over the queue file starts.
+  void OnAddressDropped();
+
+  // A command of the window's system menu; ids 16 to 31 open the about box.
+  void OnSysCommand(int commandId);
+  static constexpr int kAboutBoxSysCommand = 16;
+
   // Chooses the background colour; an index above 9 means 9.
   void ApplySkin(int index);
   QColor SkinColour() const;
@@ -110,6 +120,7 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void CreateControls();
   void CreateToolBar();
   void CreateStatusBar();
+  void CreateSystemMenu();
   void RestoreWindowState();
   void PlaceMainWindow(const WindowRect& rect);
 
@@ -143,6 +154,9 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void OnToggleMainWindow(int);
   void OnHelp(int);
   void OnHomePage(int);
+  void OnUpdateCheck(int);
+  void OnContact(int);
+  void OnAbout(int);
   void OnCommandOfLaterWindow(int);
 
   Services m_services;
@@ -165,11 +179,13 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   QStatusBar* m_statusBar = nullptr;
   QLabel* m_statusParts[3] = {};
   TrayIcon* m_tray = nullptr;
-  QTimer* m_timers[2] = {};  // window timers 1 and 2
+  QTimer* m_timers[2] = {};       // window timers 1 and 2
+  QMenu* m_systemMenu = nullptr;  // our entries of the system menu, on Alt+Space
 
   BlockingCallGate m_gate;
   bool m_shutDown = false;
   JobController m_controller{*this};
+  UpdateCheck m_updateCheck;
 };
 
 }  // namespace zanbo

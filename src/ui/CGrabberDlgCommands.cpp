@@ -49,11 +49,11 @@ bool CGrabberDlg::OnCommand(int commandId) {
       {cmd::kToggleFloating, cmd::kToggleFloating, &CGrabberDlg::OnToggleFloating},
       {cmd::kToggleMainWindow, cmd::kToggleMainWindow, &CGrabberDlg::OnToggleMainWindow},
       {cmd::kExit, cmd::kExit, &CGrabberDlg::OnExit},
-      {cmd::kUpdateCheck, cmd::kUpdateCheck, &CGrabberDlg::OnCommandOfLaterWindow},
+      {cmd::kUpdateCheck, cmd::kUpdateCheck, &CGrabberDlg::OnUpdateCheck},
       {cmd::kHelp, cmd::kHelp, &CGrabberDlg::OnHelp},
       {cmd::kHomePage, cmd::kHomePage, &CGrabberDlg::OnHomePage},
-      {cmd::kContact, cmd::kContact, &CGrabberDlg::OnCommandOfLaterWindow},
-      {cmd::kAbout, cmd::kAbout, &CGrabberDlg::OnCommandOfLaterWindow},
+      {cmd::kContact, cmd::kContact, &CGrabberDlg::OnContact},
+      {cmd::kAbout, cmd::kAbout, &CGrabberDlg::OnAbout},
       {cmd::kOtherSoftware1, cmd::kOtherSoftware1, &CGrabberDlg::OnCommandOfLaterWindow},
       {cmd::kOtherSoftware2, cmd::kOtherSoftware2, &CGrabberDlg::OnCommandOfLaterWindow},
       {cmd::kOtherSoftware3, cmd::kOtherSoftware3, &CGrabberDlg::OnCommandOfLaterWindow},
@@ -117,6 +117,11 @@ void CGrabberDlg::OnToggleFloating(int) {
   m_menuBar->SetChecked(cmd::kToggleFloating, g_windowState.floatingShown != 0);
 }
 
+void CGrabberDlg::OnAddressDropped() {
+  g_windowState.autoOpen = 0;
+  m_menuBar->SetChecked(cmd::kAutoOpen, false);
+}
+
 void CGrabberDlg::OnToggleMainWindow(int) { ToggleMainWindow(); }
 
 // Failures to open are not reported.
@@ -124,9 +129,8 @@ void CGrabberDlg::OnHelp(int) { m_services.desktop->Open(FromGbk(g_helpPath)); }
 
 void CGrabberDlg::OnHomePage(int) { m_services.desktop->Open(MakerSiteAddress()); }
 
-// Batch and timed downloads, the settings and filter-list dialogs, the update check, the
-// contact and about boxes and the maker's other software: their windows are not part of
-// the program yet, so their commands do nothing.
+// Batch and timed downloads, the settings and filter-list dialogs and the maker's other
+// software: their windows are not part of the program yet, so their commands do nothing.
 void CGrabberDlg::OnCommandOfLaterWindow(int) {}
 
 }  // namespace zanbo

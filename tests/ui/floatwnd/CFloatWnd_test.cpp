@@ -1,0 +1,251 @@
+#include "ui/floatwnd/CFloatWnd.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "../MainWindowFixture.h"
+#include "crawl/CrawlState.h"
+#include "ui/controls/CSkinToolBar.h"
+#include "ui/floatwnd/CToolPanel.h"
+
+using namespace zanbo;
+using zanbo::test::MainWindowFixture;
+
+namespace {
+
+const QPoint kPlace(200, 150);
+
+void Mouse(QWidget& widget, QEvent::Type type, QPoint local, Qt::MouseButton button,
+           QPoint global) {
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  QMouseEvent event(type, QPointF(local), QPointF(global), button,
+                    type == QEvent::MouseMove ? held : Qt::MouseButtons(button), Qt::NoModifier);
+  QApplication::sendEvent(&widget, &event);
+}
+
+void Press(QWidget& w, QPoint local) {
+  Mouse(w, QEvent::MouseButtonPress, local, Qt::LeftButton, w.mapToGlobal(local));
+}
+void Release(QWidget& w, QPoint local, QPoint globalShift = {}) {
+  Mouse(w, QEvent::MouseButtonRelease, local, Qt::LeftButton, w.mapToGlobal(local) + globalShift);
+}
+void DragTo(QWidget& w, QPoint local) {
+  Mouse(w, QEvent::MouseMove, local, Qt::NoButton, w.mapToGlobal(local));
+}
+
+// Bar j's top pixel, and the one just above it.
+bool BarShown(CFloatWnd& w, int j) {
+  const QImage image = w.grab().toImage();
+  return image.pixel(78 + 4 * j, 19 - 2 * j) == qRgb(238, 238, 238) &&
+         image.pixel(78 + 4 * j, 18 - 2 * j) != qRgb(238, 238, 238);
+}
+
+}  // namespace
+
+class CFloatWndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { g_jobRunning = false; }
+  void cleanup() { g_jobRunning = false; }
+
+  void stillClickOnTheIconOpensThePanel_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QPoint>("shift");  // how far the cursor moved between press and release
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("x 36") << 36 << QPoint() << true;
+    QTest::newRow("x 0") << 0 << QPoint() << true;
+    QTest::newRow("x 37") << 37 << QPoint() << false;
+    QTest::newRow("moved one pixel") << 20 << QPoint(1, 0) << false;
+  }
+  void stillClickOnTheIconOpensThePanel() {
+    QFETCH(int, x);
+    QFETCH(QPoint, shift);
+    QFETCH(bool, opens);
+    MainWindowFixture f;
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    w.PlaceAt(kPlace);
+    Press(w, QPoint(x, 10));
+    Release(w, QPoint(x, 10), shift);
+    QCOMPARE(w.PanelShown(), opens);
+    QCOMPARE(w.Panel().isVisible(), opens);
+    if (!opens) return;
+    const QRect at(w.x(), w.y() + 28 + 2, 398, 86);
+    QCOMPARE(w.Panel().geometry(), at);
+
+    // A second click while it is shown neither moves nor re-shows it.
+    w.PlaceAt(kPlace + QPoint(30, 30));
+    Press(w, QPoint(5, 5));
+    Release(w, QPoint(5, 5));
+    QCOMPARE(w.Panel().geometry(), at);
+    QVERIFY(w.PanelShown());
+  }
+
+  void dragStopsAtTheScreenEdges_data() {
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen = QGuiApplication::primaryScreen()->virtualGeometry();
+    const int right = screen.right() + 1 - 108, bottom = screen.bottom() + 1 - 28;
+    QTest::newRow("inside") << QPoint(-50, 40) << kPlace + QPoint(-50, 40);
+    QTest::newRow("left") << QPoint(-500, 0) << QPoint(0, kPlace.y());
+    QTest::newRow("top") << QPoint(0, -400) << QPoint(kPlace.x(), 0);
+    QTest::newRow("right") << QPoint(2000, 0) << QPoint(right, kPlace.y());
+    QTest::newRow("flush right") << QPoint(right - kPlace.x(), 0) << QPoint(right, kPlace.y());
+    QTest::newRow("bottom") << QPoint(0, 2000) << QPoint(kPlace.x(), bottom);
+    QTest::newRow("corner") << QPoint(-900, 2000) << QPoint(0, bottom);
+  }
+  void dragStopsAtTheScreenEdges() {
+    QFETCH(QPoint, delta);
+    QFETCH(QPoint, expected);
+    MainWindowFixture f;
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    w.PlaceAt(kPlace);
+    QCOMPARE(w.screen()->virtualGeometry().topLeft(), QPoint(0, 0));
+
+    Press(w, QPoint(5, 5));  // opens the panel; the drag hides it again
+    Release(w, QPoint(5, 5));
+    QVERIFY(w.PanelShown());
+    Press(w, QPoint(50, 10));
+    DragTo(w, QPoint(50, 10) + delta);
+    QCOMPARE(w.pos(), expected);
+    QVERIFY(!w.PanelShown());
+    QVERIFY(!w.Panel().isVisible());
+    Release(w, w.mapFromGlobal(QCursor::pos()));
+    QVERIFY(!w.PanelShown());  // the end of a drag is no click
+  }
+
+  void barsCycleOnlyWhileAJobRuns() {
+    MainWindowFixture f;
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    for (int tick = 0; tick < 3; ++tick) {
+      w.OnTimer(CFloatWnd::kBarTimer);
+      QCOMPARE(w.BarCount(), 7);
+    }
+    QVERIFY(BarShown(w, 6));
+
+    g_jobRunning = true;
+    for (int expected : {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2}) {
+      w.OnTimer(CFloatWnd::kBarTimer);
+      QCOMPARE(w.BarCount(), expected);
+    }
+    QVERIFY(BarShown(w, 1));
+    QVERIFY(!BarShown(w, 2));
+    g_jobRunning = false;
+    w.OnTimer(CFloatWnd::kBarTimer);
+    QCOMPARE(w.BarCount(), 7);
+  }
+
+  void thePanelHidesOnceTheCursorLeftIt() {
+    MainWindowFixture f;
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    w.PlaceAt(kPlace);
+    Press(w, QPoint(10, 10));
+    Release(w, QPoint(10, 10));
+    QVERIFY(w.PanelShown());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&w, &leave);
+    QCursor::setPos(w.Panel().geometry().center());
+    QCOMPARE(QCursor::pos(), w.Panel().geometry().center());
+    w.OnTimer(CFloatWnd::kPanelTimer);
+    QVERIFY(w.PanelShown());
+    QCursor::setPos(QPoint(5, 5));
+    w.OnTimer(CFloatWnd::kPanelTimer);
+    QVERIFY(!w.PanelShown());
+    QVERIFY(!w.Panel().isVisible());
+  }
+
+  void panelButtonsReachTheMainWindow() {
+    MainWindowFixture f;
+    f.Open();
+    CSkinToolBar* bar = f.floatWnd.Panel().ToolBar();
+    QVERIFY(bar);
+    for (int id : {cmd::kStart, cmd::kStop, cmd::kBatchDownload, cmd::kTimedDownload,
+                   cmd::kBrowseOnline, cmd::kViewResults})
+      QVERIFY2(bar->findChild<QAction*>(QString::number(id)), qPrintable(QString::number(id)));
+    bar->findChild<QAction*>(QString::number(cmd::kViewResults))->trigger();
+    QVERIFY(f.desktop.opened.isEmpty());  // queued, as a posted command
+    QTRY_COMPARE(f.desktop.opened.size(), 1);
+  }
+
+  void doubleClickOnTheBarsTogglesTheMainWindow() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    auto doubleClick = [&](int x) {
+      Mouse(w, QEvent::MouseButtonDblClick, QPoint(x, 10), Qt::LeftButton,
+            w.mapToGlobal(QPoint(x, 10)));
+    };
+    doubleClick(36);  // on the icon band: nothing
+    QVERIFY(!window.isMinimized());
+    // No notification area here: hiding the main window minimises it.
+    doubleClick(37);
+    QVERIFY(window.isMinimized());
+    doubleClick(100);
+    QVERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+  }
+
+  void contextMenuHidesTheWindowOrQuits_data() {
+    QTest::addColumn<int>("item");  // 0 "隐藏悬浮窗", 1 "退出"
+    QTest::newRow("hide") << 0;
+    QTest::newRow("exit") << 1;
+  }
+  void contextMenuHidesTheWindowOrQuits() {
+    QFETCH(int, item);
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    QSignalSpy finished(&window, &QDialog::finished);
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      QVERIFY(menu);
+      for (QAction* a : menu->actions()) texts << a->text();
+      menu->setActiveAction(menu->actions()[item]);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    Mouse(w, QEvent::MouseButtonRelease, QPoint(50, 10), Qt::RightButton,
+          w.mapToGlobal(QPoint(50, 10)));
+    QCOMPARE(texts, (QStringList{QStringLiteral("隐藏悬浮窗"), QStringLiteral("退出")}));
+    if (item == 0) {
+      QTRY_VERIFY(!w.isVisible());
+      QCOMPARE(g_windowState.floatingShown, 0);
+      QVERIFY(!f.MenuItem(cmd::kToggleFloating)->isChecked());
+    } else {
+      QTRY_COMPARE(finished.size(), 1);
+      QCOMPARE(finished[0][0].toInt(), 2);
+    }
+  }
+
+  void enterAndEscapeDoNothing() {
+    MainWindowFixture f;
+    f.Open();
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(&w, &press);
+      QVERIFY(press.isAccepted());
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(w.isVisible());
+    QVERIFY(f.window->isVisible());
+  }
+};
+
+QTEST_MAIN(CFloatWndTest)
+#include "CFloatWnd_test.moc"
