@@ -8,6 +8,7 @@
 #include "crawl/CrawlState.h"
 #include "crawl/SaveLayout.h"
 #include "jobs/JobController.h"
+#include "jobs/TimedDownload.h"
 #include "persist/DataPaths.h"
 #include "persist/History.h"
 #include "persist/KeywordList.h"
@@ -289,6 +290,28 @@ TEST_F(JobRunTest, BatchRunSavesEachAddressInItsOwnSiteFolder) {
   EXPECT_NE(test::FileText(loopback + "/" + Gbk("下载记录.txt"))
                 .find(Gbk("网页url：") + server_.Url("/a.htm")),
             std::string::npos);
+}
+
+// Timer 1 ticking through a schedule of two runs: the list stays after the first run and
+// goes with the last, which also ends the schedule.
+TEST_F(JobRunTest, TimedRunsKeepTheListUntilTheLast) {
+  TimedDownload timed(window_, [this] { controller_.StartBatchRun(); });
+  ASSERT_EQ(WriteUrlList(g_queuePath, {server_.Url("/c.htm")}).status, ListWrite::Written);
+  g_repeatCount = 2;
+  g_repeatInterval = 60;
+  g_timedStarted = true;
+  ASSERT_TRUE(timed.Arm());
+  for (int run = 1; run <= 2; ++run) {
+    timed.OnScheduleTick();
+    WaitForRunEnd(60);
+    EXPECT_EQ(server_.RequestCount("/c.htm"), run);
+    EXPECT_EQ(PathExists(g_queuePath), run == 1) << run;
+  }
+  EXPECT_EQ(g_repeatCount, kNoSchedule);
+  EXPECT_TRUE(window_.Timers().empty());
+  timed.OnScheduleTick();  // a late tick has nothing to start
+  EXPECT_FALSE(g_jobRunning);
+  EXPECT_EQ(server_.RequestCount("/c.htm"), 2);
 }
 
 TEST_F(JobRunTest, AHangingPageIsAbandonedAndTheRunEnds) {
