@@ -2,19 +2,17 @@
 
 #include "crawl/CrawlState.h"
 #include "crawl/PageQueue.h"
-#include "platform/FileSystem.h"
-#include "platform/TextFile.h"
+#include "persist/UrlListFile.h"
 
 namespace zanbo {
 
+// Lines are told apart before the list drops their line breaks with the other control bytes.
 std::string DroppedAddress(std::string_view gbkText) {
   size_t start = 0;
   while (start < gbkText.size()) {
     size_t end = gbkText.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = gbkText.size();
-    std::string line;
-    for (char c : gbkText.substr(start, end - start))
-      if (static_cast<unsigned char>(c) >= 0x20) line += c;
+    const std::string line = ListEntryOf(gbkText.substr(start, end - start));
     const size_t first = line.find_first_not_of(' ');
     if (first != std::string::npos)
       return line.substr(first, line.find_last_not_of(' ') + 1 - first);
@@ -26,13 +24,19 @@ std::string DroppedAddress(std::string_view gbkText) {
 DropResult QueueDroppedText(std::string_view gbkText) {
   const std::string address = DroppedAddress(gbkText);
   if (address.empty()) return DropResult::Empty;
-  if (address.size() > kMaxDroppedAddress) return DropResult::TooLong;
+  if (!FitsListEntry(address)) return DropResult::TooLong;
   if (!IsNewPageUrl(address.c_str())) return DropResult::Duplicate;
-  // One write, appended: a crawl thread's entry cannot land inside ours.
-  std::string entry = PathExists(g_queuePath) ? "" : std::string("1") + kDepthMarkEnd;
-  entry += address;
-  entry += ETX;
-  return AppendToFile(g_queuePath, entry) ? DropResult::Queued : DropResult::NotWritten;
+  switch (AppendToUrlList(g_queuePath, address)) {
+    case ListWrite::Written:
+      return DropResult::Queued;
+    case ListWrite::TooLong:
+      return DropResult::TooLong;
+    case ListWrite::Empty:
+      return DropResult::Empty;
+    case ListWrite::Failed:
+      break;
+  }
+  return DropResult::NotWritten;
 }
 
 }  // namespace zanbo

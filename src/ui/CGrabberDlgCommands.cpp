@@ -120,6 +120,7 @@ void CGrabberDlg::OnToggleFloating(int) {
 void CGrabberDlg::OnAddressDropped() {
   g_windowState.autoOpen = 0;
   m_menuBar->SetChecked(cmd::kAutoOpen, false);
+  if (!g_jobRunning) m_controller.StartBatchRun();
 }
 
 void CGrabberDlg::OnToggleMainWindow(int) { ToggleMainWindow(); }

@@ -8,6 +8,7 @@
 #include "crawl/PageQueue.h"
 #include "jobs/DroppedAddress.h"
 #include "platform/FileSystem.h"
+#include "persist/UrlListFile.h"
 #include "platform/TextFile.h"
 #include "support/CrawlFixture.h"
 
@@ -24,7 +25,7 @@ struct DropCase {
   std::optional<std::string> queueAfter;
 };
 
-const std::string kLong(kMaxDroppedAddress - 7, 'a');  // "http://" + this is the longest
+const std::string kLong(kMaxListEntryBytes - 7, 'a');  // "http://" + this is the longest
 
 TEST_F(DroppedAddressTest, DropsReachTheQueueFileAsWholeEntries) {
   const std::vector<DropCase> cases = {

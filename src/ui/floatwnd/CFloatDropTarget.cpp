@@ -13,12 +13,13 @@
 namespace zanbo {
 namespace {
 
+const QString kPlainText = QStringLiteral("text/plain");
 const QString kUriList = QStringLiteral("text/uri-list");
 // The queue file gets a moment before the run reads it.
 constexpr int kRunDelayMs = 200;
 
 bool OffersText(const QMimeData* data) {
-  return data && (data->hasText() || data->hasFormat(kUriList));
+  return data && (data->hasFormat(kPlainText) || data->hasFormat(kUriList));
 }
 
 // A drag the window can take, with the copy action wherever the source allows it.
@@ -38,7 +39,8 @@ bool Accept(QDropEvent* event) {
 }  // namespace
 
 QString DroppedText(const QMimeData& data) {
-  if (data.hasText()) return data.text();
+  // hasText() would also take a URI list as it stands, comment lines included.
+  if (data.hasFormat(kPlainText)) return data.text();
   if (!data.hasFormat(kUriList)) return {};
   // Comment lines of a URI list start with "#".
   QStringList addresses;

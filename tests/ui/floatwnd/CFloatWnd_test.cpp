@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
@@ -11,6 +12,9 @@
 
 #include "../MainWindowFixture.h"
 #include "crawl/CrawlState.h"
+#include "platform/FileSystem.h"
+#include "platform/TextFile.h"
+#include "support/TestServer.h"
 #include "ui/controls/CSkinToolBar.h"
 #include "ui/floatwnd/CToolPanel.h"
 
@@ -45,6 +49,19 @@ bool BarShown(CFloatWnd& w, int j) {
   const QImage image = w.grab().toImage();
   return image.pixel(78 + 4 * j, 19 - 2 * j) == qRgb(238, 238, 238) &&
          image.pixel(78 + 4 * j, 18 - 2 * j) != qRgb(238, 238, 238);
+}
+
+// Drags the data over the window and drops it; whether the window took it.
+bool DragAndDrop(QWidget& w, const QMimeData& data, Qt::KeyboardModifiers keys) {
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(QPoint(50, 10), offered, &data, Qt::LeftButton, keys);
+  QApplication::sendEvent(&w, &enter);
+  QDragMoveEvent over(QPoint(52, 10), offered, &data, Qt::LeftButton, keys);
+  QApplication::sendEvent(&w, &over);
+  if (!over.isAccepted()) return false;
+  QDropEvent drop(QPointF(52, 10), offered, &data, Qt::LeftButton, keys);
+  QApplication::sendEvent(&w, &drop);
+  return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
 
 }  // namespace
@@ -229,6 +246,80 @@ class CFloatWndTest : public QObject {
       QTRY_COMPARE(finished.size(), 1);
       QCOMPARE(finished[0][0].toInt(), 2);
     }
+  }
+
+  // {site} stands for the loopback server's address.
+  void dropsAreQueuedAndRunWhenIdle_data() {
+    QTest::addColumn<QByteArray>("listBefore");  // empty: no list file
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("jobRunning");
+    QTest::addColumn<QByteArray>("listAfter");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("runs");
+    const QByteArray queued("1\x07{site}a.htm\x03");
+    const QString plain = QStringLiteral("text/plain"), uris = QStringLiteral("text/uri-list");
+    QTest::newRow("idle: a run starts")
+        << QByteArray() << plain << QStringLiteral("{site}") << false << false
+        << QByteArray("1\x07{site}\x03") << QString() << true;
+    QTest::newRow("during a job: only appended")
+        << queued << uris << QStringLiteral("# a link\r\n{site}b.htm\r\n") << false << true
+        << queued + "{site}b.htm\x03" << QString() << false;
+    QTest::newRow("duplicate") << queued << plain << QStringLiteral("{site}a.htm") << false << false
+                               << queued << QStringLiteral("这个地址已经在下载列表中！") << false;
+    QTest::newRow("Ctrl held") << QByteArray() << plain << QStringLiteral("{site}") << true << false
+                               << QByteArray() << QString() << false;
+    QTest::newRow("2,047 bytes") << queued << plain << QString(2047, QLatin1Char('h')) << false
+                                 << false << queued
+                                 << QStringLiteral("这个地址太长，不能加入下载列表！") << false;
+  }
+  void dropsAreQueuedAndRunWhenIdle() {
+    QFETCH(QByteArray, listBefore);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QFETCH(bool, ctrl);
+    QFETCH(bool, jobRunning);
+    QFETCH(QByteArray, listAfter);
+    QFETCH(QString, message);
+    QFETCH(bool, runs);
+    test::TestServer server;
+    server.Add("/", test::Response{.body = "<html><body>dropped</body></html>"});
+    const QByteArray site = QByteArray::fromStdString(server.Url("/"));
+    MainWindowFixture f;
+    f.Open();
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    f.window->OnCommand(cmd::kAutoOpen);
+    QCOMPARE(g_windowState.autoOpen, 1);
+    if (!listBefore.isEmpty())
+      QVERIFY(WriteWholeFile(g_queuePath, listBefore.replace("{site}", site).toStdString()));
+
+    QMimeData data;
+    const QByteArray bytes = text.toUtf8().replace("{site}", site);
+    if (format == QStringLiteral("text/plain"))
+      data.setText(QString::fromUtf8(bytes));
+    else
+      data.setData(format, bytes);
+    g_jobRunning = jobRunning;
+    QCOMPARE(DragAndDrop(w, data, ctrl ? Qt::ControlModifier : Qt::NoModifier), !ctrl);
+    QTest::qWait(300);  // the run starts 200 ms after the drop
+
+    const bool queued = message.isEmpty() && !ctrl;
+    QCOMPARE(g_windowState.autoOpen, queued ? 0 : 1);
+    QCOMPARE(f.MenuItem(cmd::kAutoOpen)->isChecked(), !queued);
+    QCOMPARE(f.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    if (runs) {
+      QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount("/") == 1, 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(!g_jobRunning, 30000);
+      QVERIFY(f.Pane(ctl::kDownloadPane).contains(QString::fromUtf8(site)));
+      return;  // a batch run deletes its list at its end
+    }
+    QCOMPARE(server.RequestCount("/"), 0);
+    g_jobRunning = false;
+    const auto after = ReadWholeFile(g_queuePath);
+    QCOMPARE(after.has_value(), !listAfter.isEmpty());
+    if (after) QCOMPARE(QByteArray::fromStdString(*after), listAfter.replace("{site}", site));
   }
 
   void enterAndEscapeDoNothing() {
