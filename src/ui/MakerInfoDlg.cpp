@@ -12,7 +12,8 @@
 
 namespace zanbo {
 
-MakerInfoDlg::MakerInfoDlg(Kind kind, QWidget* parent) : QDialog(parent) {
+MakerInfoDlg::MakerInfoDlg(Kind kind, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   const bool about = kind == Kind::About;
   setObjectName(about ? QStringLiteral("about") : QStringLiteral("contact"));
   setWindowTitle(about ? QStringLiteral("关于Zanbo软件") : QStringLiteral("联系方式"));

@@ -1,5 +1,6 @@
 #include "ui/floatwnd/CToolPanel.h"
 
+#include <QLayout>
 #include <QResizeEvent>
 
 #include "ui/MainToolbar.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int kBorder = 4;  // left and top
 constexpr int kToolBarBottom = 72;
+constexpr int kButtons = 6;
+constexpr int kButtonGap = 1;
 
 }  // namespace
 
@@ -22,6 +25,11 @@ CToolPanel::CToolPanel(std::function<void(int)> send)
     delete toolBar;
     return;
   }
+  // Six buttons of the main toolbar's width would not fit the panel: the last one would end
+  // up behind an overflow arrow. They share the width instead, at their full height.
+  toolBar->layout()->setSpacing(0);
+  toolBar->setContentsMargins(0, 0, 0, 0);
+  toolBar->SetSizes(QSize((kWidth - kBorder - 2) / kButtons - kButtonGap, 69), QSize(48, 48));
   connect(toolBar, &CSkinToolBar::CommandIssued, this, [send](int id) { send(id); });
   m_toolBar = toolBar;
   m_toolBar->move(kBorder, kBorder);
