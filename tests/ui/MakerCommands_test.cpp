@@ -132,6 +132,21 @@ class MakerCommandsTest : public QObject {
         QString::fromStdString(server.Url("/download.asp?filename=zanbo_last&from=zanbosoft3.3")));
   }
 
+  // The check still waits for the server when the window ends: it never reaches the window.
+  void closingTheWindowAbandonsACheckUnderWay() {
+    test::TestServer server;
+    PointUpdatesAt(server);
+    test::Response hang;
+    hang.hang = true;
+    server.Add(kQuery, hang);
+    MainWindowFixture f;
+    f.Open().OnCommand(cmd::kUpdateCheck);
+    QTRY_COMPARE(server.RequestCount(kQuery), 1);
+    f.window.reset();
+    QVERIFY(WaitForWorkerThreads(5000));
+    QVERIFY(f.prompts.messages.isEmpty());
+  }
+
   void aboutAndContactShowTheProgramAndItsMaker_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("systemMenu");
