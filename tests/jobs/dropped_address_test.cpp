@@ -7,8 +7,8 @@
 #include "crawl/CrawlState.h"
 #include "crawl/PageQueue.h"
 #include "jobs/DroppedAddress.h"
-#include "platform/FileSystem.h"
 #include "persist/UrlListFile.h"
+#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/CrawlFixture.h"
 
