@@ -1,8 +1,20 @@
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstring>
 
 #include "app/CGrabberApp.h"
+#include "app/InstallCheck.h"
 
 int main(int argc, char** argv) {
+  // The class of the window (StartupWMClass) and the desktop entry it belongs to, so a
+  // desktop matches the running window with its menu entry and icon.
+  QCoreApplication::setApplicationName(QStringLiteral("zanbo"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("example.zanbo.Grabber"));
+  if (argc == 2 && std::strcmp(argv[1], "--check-install") == 0) {
+    QCoreApplication application(argc, argv);  // no display needed
+    QTextStream out(stdout);
+    return zanbo::CheckInstall(out);
+  }
   QApplication application(argc, argv);
   zanbo::CGrabberApp grabber;
   if (!grabber.InitInstance()) return 0;
