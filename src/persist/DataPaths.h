@@ -22,9 +22,10 @@ extern std::string g_allowPath;   // allow.pkz
 
 // Finds the folders, creates the data folder with its parents (a failure is silent: every
 // later open there simply fails) and forms the paths. The shared folder is the program
-// folder when our tutorial lies beside the program (the build tree), else "share/zanbo"
-// beside the program folder's parent when that exists (installed under a prefix such as
-// /usr, wherever the prefix was unpacked), else the program folder.
+// folder when our tutorial lies beside the program (the build tree), else share/zanbo in
+// the program folder's parent when that exists (installed: /usr/bin/zanbo reads
+// /usr/share/zanbo, and the same holds wherever the package was unpacked), else the
+// program folder.
 void InitDataPaths();
 // The same with given folders, for tests and other front ends.
 void InitDataPaths(std::string_view programFolder, std::string_view dataFolder);
