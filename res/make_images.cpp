@@ -555,7 +555,8 @@ int main(int argc, char** argv) {
     ok = ok && Save(KindIcon(kind.colour, kind.pictogram),
                     QStringLiteral("kind_%1_%2.bmp").arg(QLatin1String(kind.name)).arg(kind.id));
   }
-  for (int size : {16, 32, 48, 256}) {
+  // The window uses 16, 32, 48 and 256; the desktop's icon theme gets every size.
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     ok = ok &&
          Save(Render(DrawAppIcon, size, false), QStringLiteral("app_icon_128_%1.png").arg(size));
   }

@@ -15,6 +15,7 @@
 namespace zanbo {
 
 std::string g_programFolder;
+std::string g_sharedFolder;
 std::string g_dataFolder;
 std::string g_helpPath;
 std::string g_configPath;
@@ -92,16 +93,29 @@ std::string UserDownloadFolder() {
   return home + "/Downloads";
 }
 
+// A folder of "/" would give "//name"; paths are formed from the folder without it.
+std::string PathIn(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? "" : folder) + "/" + name;
+}
+
+std::string SharedFolderOf(const std::string& programFolder) {
+  if (PathExists(PathIn(programFolder, Gbk("教程.html")))) return programFolder;
+  size_t slash = programFolder.rfind('/');
+  std::string installed =
+      (slash == std::string::npos ? std::string() : programFolder.substr(0, slash)) +
+      "/share/zanbo";
+  return IsFolder(installed) ? installed : programFolder;
+}
+
 }  // namespace
 
 void InitDataPaths(std::string_view programFolder, std::string_view dataFolder) {
   g_programFolder = programFolder;
+  g_sharedFolder = SharedFolderOf(g_programFolder);
   g_dataFolder = dataFolder;
   MakeFolderTree(g_dataFolder);
-  // A folder of "/" would give "//name"; the paths are formed from the folder without it.
-  std::string program = g_programFolder == "/" ? "" : g_programFolder;
   std::string data = g_dataFolder == "/" ? "" : g_dataFolder;
-  g_helpPath = program + "/" + Gbk("教程.html");
+  g_helpPath = PathIn(g_sharedFolder, Gbk("教程.html"));
   g_queuePath = data + "/urllist.txt";
   g_configPath = data + "/config.ini";
   g_settingsPath = data + "/setting.pkz";
@@ -117,7 +131,8 @@ void InitDataPaths() {
 }
 
 std::string DefaultSaveFolder() {
-  if (IsFolder(g_programFolder) && ::access(NativePath(g_programFolder).c_str(), W_OK) == 0)
+  if (g_sharedFolder == g_programFolder && IsFolder(g_programFolder) &&
+      ::access(NativePath(g_programFolder).c_str(), W_OK) == 0)
     return g_programFolder;
   std::string downloads = UserDownloadFolder();
   MakeFolderTree(downloads);

@@ -9,6 +9,7 @@
 #include "persist/DataPaths.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "platform/TextFile.h"
 #include "support/TempDir.h"
 
 namespace zanbo::test {
@@ -54,6 +55,38 @@ TEST(DataPaths, FoldersFollowTheExecutableAndTheXdgRules) {
   exeFolder.resize(exeFolder.rfind('/'));
   EXPECT_EQ(g_programFolder, Utf8ToGbk(exeFolder));
   EXPECT_EQ(g_helpPath, g_programFolder + "/" + Gbk("教程.html"));
+}
+
+// Built, the tutorial lies beside the program; installed under a prefix, it lies in
+// prefix/share/zanbo, wherever the prefix is (a package unpacked into any folder works).
+// An installed program never saves beside itself, even where it could write.
+TEST(DataPaths, TutorialIsFoundBesideTheProgramOrInTheInstalledShareFolder) {
+  struct Case {
+    const char* layout;
+    bool tutorialBeside;
+    bool shareFolder;
+    const char* sharedFolder;  // below the temporary folder
+    const char* saveFolder;
+  } cases[] = {
+      {"build tree", true, false, "prefix/bin", "prefix/bin"},
+      {"build tree inside a prefix", true, true, "prefix/bin", "prefix/bin"},
+      {"installed", false, true, "prefix/share/zanbo", "home/Downloads"},
+      {"neither", false, false, "prefix/bin", "prefix/bin"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ScopedEnv env;
+    env.Set("HOME", (dir / "home").c_str());
+    env.Set("XDG_CONFIG_HOME", nullptr);
+    ASSERT_TRUE(MakeFolderTree(dir / "prefix/bin"));
+    if (c.tutorialBeside) ASSERT_TRUE(WriteWholeFile(dir / "prefix/bin/" + Gbk("教程.html"), "x"));
+    if (c.shareFolder) ASSERT_TRUE(MakeFolderTree(dir / "prefix/share/zanbo"));
+
+    InitDataPaths(dir / "prefix/bin", dir / "data");
+    EXPECT_EQ(g_sharedFolder, dir / c.sharedFolder) << c.layout;
+    EXPECT_EQ(g_helpPath, dir / c.sharedFolder + "/" + Gbk("教程.html")) << c.layout;
+    EXPECT_EQ(DefaultSaveFolder(), dir / c.saveFolder) << c.layout;
+  }
 }
 
 TEST(DataPaths, RootFoldersFormPathsWithoutADoubleSlash) {
