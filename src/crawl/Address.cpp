@@ -101,7 +101,10 @@ SplitResult SplitPageAddress(const char* address, std::string* pageName) {
     return SplitResult::Unusable;
 
   CopyField(g_host, kHostSize, host.c_str());
-  if (g_curDepth == 0) CopyField(g_siteName, kHostSize, SiteNameOfHost(host).c_str());
+  // The pages of a batch list belong to different sites; links found further down a crawl
+  // stay in the site of its start page.
+  if (g_curDepth == 0 || g_queueMode == 1)
+    CopyField(g_siteName, kHostSize, SiteNameOfHost(host).c_str());
   CopyField(g_hostUrl, kHostSize, (scheme + host).c_str());
   CopyField(g_baseUrl, kBaseUrlSize, base.c_str());
   if (pageName) *pageName = wholeRest ? Gbk("网页.htm") : rest.substr(slash + 1);

@@ -19,7 +19,7 @@ enum class SplitResult {
   NotDerived,  // no usable scheme: the parts of the previous page stay, no page name
   Unusable,    // empty host, or a host or base address too long for its field
 };
-// Sets g_host, g_siteName (only while g_curDepth is 0), g_hostUrl and g_baseUrl from the
+// Sets g_host, g_siteName (only at depth 0 or in a batch run), g_hostUrl and g_baseUrl from the
 // page address and gives the page's own file name (query included). A host or base address
 // that does not fit its field is refused rather than cut, so no link is ever resolved
 // against a wrong host.

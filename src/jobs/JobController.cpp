@@ -61,15 +61,29 @@ void JobController::StartOrStop() {
     Stop();
     return;
   }
-  stopRequested_ = false;
-  g_queueMode = 0;
-  std::memset(g_hostUrl, 0, kHostSize);
+  BeginRun(0);
   WriteWholeFile(g_queuePath, "");
+  StartJob();
+}
+
+void JobController::StartBatchRun() {
+  BeginRun(1);
+  // From here the run is on, although its first job starts on a NextJobThread a little
+  // later: a second batch start in between would run the list twice at once.
+  g_jobRunning = true;
+  FinishJob();
+}
+
+// A Stop pressed before (even while idle) belongs to an earlier run.
+void JobController::BeginRun(uint8_t queueMode) {
+  stopRequested_ = false;
+  g_queueMode = queueMode;
+  g_queueOffset = 0;
+  std::memset(g_hostUrl, 0, kHostSize);
   g_curDepth = 0;
   g_markedDepth = 0;
   g_depthLimit = window_.DepthIndex();
   g_jobStartTime = NowSeconds();
-  StartJob();
 }
 
 void JobController::Stop() {

@@ -31,6 +31,18 @@ class JobController {
   // then ends with its summary.
   void Stop();
 
+  // Starts a run over the address list in urllist.txt (written beforehand through
+  // persist/UrlListFile.h), one job per entry in list order, each saved in its own site's
+  // folder; no page links are queued. The depth box's choice is the run's depth limit. A
+  // missing or empty list ends the run at once with a summary of zero counts. Whether the
+  // list is kept for a later timed run or deleted at its end follows g_repeatCount.
+  //
+  // Called on the window's thread (the batch command, the schedule timer, the floating
+  // window's drop) or on a command-line front end's main thread, only while no run is on
+  // (g_jobRunning false: every caller checks). The run is on (g_jobRunning set) when it
+  // returns; an earlier Stop does not carry over into it.
+  void StartBatchRun();
+
   // Starts a job for the address in the address box. False only when the address is not
   // supported, the buffers cannot be had or the threads cannot be started.
   bool StartJob();
@@ -49,6 +61,7 @@ class JobController {
  private:
   enum class StartResult { Launched, Continued, Refused, Failed };
 
+  void BeginRun(uint8_t queueMode);
   StartResult TryStartJob();
   bool PreviousJobFinished();
   bool LaunchCrawlThreads();

@@ -8,16 +8,19 @@
 #include "crawl/CrawlState.h"
 #include "crawl/SaveLayout.h"
 #include "jobs/JobController.h"
+#include "jobs/TimedDownload.h"
 #include "persist/DataPaths.h"
 #include "persist/History.h"
 #include "persist/KeywordList.h"
 #include "persist/Schedule.h"
 #include "persist/SettingsRecord.h"
+#include "persist/UrlListFile.h"
 #include "persist/WindowState.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
 #include "support/CrawlFixture.h"
+#include "support/CrawlJob.h"
 #include "support/FakeWindow.h"
 #include "support/TestServer.h"
 
@@ -244,6 +247,71 @@ TEST_F(JobRunTest, BatchListRunsEachAddressWithoutQueueingLinks) {
   EXPECT_EQ(server_.RequestCount("/"), 0);
   EXPECT_FALSE(PathExists(g_queuePath));  // a one-shot list is deleted at its end
   EXPECT_NE(LastDownloadLine().find(Gbk("用时：")), std::string::npos);
+}
+
+// Three addresses on two sites, one typed without a scheme; a Stop pressed while idle
+// before must not end the run after its first job.
+TEST_F(JobRunTest, BatchRunSavesEachAddressInItsOwnSiteFolder) {
+  controller_.Stop();
+  const std::string port = server_.Url("/").substr(17, server_.Url("/").size() - 18);
+  const std::string otherHost = "localhost:" + port;
+  ASSERT_EQ(WriteUrlList(g_queuePath,
+                         {server_.Url("/c.htm"), otherHost + "/b.php?id=1", server_.Url("/a.htm")})
+                .status,
+            ListWrite::Written);
+  window_.SetDepthIndex(2);
+  controller_.StartBatchRun();
+  EXPECT_TRUE(g_jobRunning) << "the run is on before its first job starts";
+  WaitForRunEnd(60);
+  EXPECT_EQ(server_.RequestCount("/c.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/b.php?id=1"), 1);
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/"), 0) << "no page links are queued in a batch run";
+  EXPECT_FALSE(PathExists(g_queuePath));
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了3个网页")), 0u)
+      << GbkToUtf8(LastDownloadLine());
+
+  const std::string top = dir_.path() + "/save/" + Gbk("Zanbo网站保存") + "/";
+  const std::string loopback = top + SafeComponent(site_);
+  const std::string other = top + SafeComponent(SiteNameOfHost(otherHost));
+  ASSERT_NE(loopback, other);
+  EXPECT_TRUE(PathExists(loopback + "/c.htm"));
+  EXPECT_TRUE(PathExists(loopback + "/a.htm"));
+  EXPECT_TRUE(PathExists(loopback + "/flash/1_f.swf"));
+  EXPECT_TRUE(PathExists(other + "/b.htm"));
+  EXPECT_FALSE(PathExists(other + "/a.htm"));
+  EXPECT_TRUE(PathExists(other + "/text/b.txt"));
+  std::string otherRecords = test::FileText(other + "/" + Gbk("下载记录.txt"));
+  EXPECT_NE(otherRecords.find("http://" + otherHost + "/b.php?id=1"), std::string::npos);
+  // The next job's start line is logged before its page names the site; the page's own
+  // record begins with its address.
+  EXPECT_EQ(otherRecords.find(Gbk("网页url：") + server_.Url("/")), std::string::npos)
+      << GbkToUtf8(otherRecords);
+  EXPECT_NE(test::FileText(loopback + "/" + Gbk("下载记录.txt"))
+                .find(Gbk("网页url：") + server_.Url("/a.htm")),
+            std::string::npos);
+}
+
+// Timer 1 ticking through a schedule of two runs: the list stays after the first run and
+// goes with the last, which also ends the schedule.
+TEST_F(JobRunTest, TimedRunsKeepTheListUntilTheLast) {
+  TimedDownload timed(window_, [this] { controller_.StartBatchRun(); });
+  ASSERT_EQ(WriteUrlList(g_queuePath, {server_.Url("/c.htm")}).status, ListWrite::Written);
+  g_repeatCount = 2;
+  g_repeatInterval = 60;
+  g_timedStarted = true;
+  ASSERT_TRUE(timed.Arm());
+  for (int run = 1; run <= 2; ++run) {
+    timed.OnScheduleTick();
+    WaitForRunEnd(60);
+    EXPECT_EQ(server_.RequestCount("/c.htm"), run);
+    EXPECT_EQ(PathExists(g_queuePath), run == 1) << run;
+  }
+  EXPECT_EQ(g_repeatCount, kNoSchedule);
+  EXPECT_TRUE(window_.Timers().empty());
+  timed.OnScheduleTick();  // a late tick has nothing to start
+  EXPECT_FALSE(g_jobRunning);
+  EXPECT_EQ(server_.RequestCount("/c.htm"), 2);
 }
 
 TEST_F(JobRunTest, AHangingPageIsAbandonedAndTheRunEnds) {
