@@ -16,6 +16,7 @@
 #include "persist/KeywordList.h"
 #include "persist/Schedule.h"
 #include "persist/SettingsRecord.h"
+#include "persist/UrlListFile.h"
 #include "persist/WindowState.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -178,15 +179,29 @@ int RunCommandLine(const CliOptions& options, const std::string& programFolder) 
   const Clock::time_point start = Clock::now();
   auto seconds = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
-  window.SetAddressText(Utf8ToGbk(addresses.front()));
-  controller.StartOrStop();
+  // One address is a crawl from the address box; several, or a list, are a batch run.
+  const bool batch = addresses.size() > 1 || !options.listFile.empty();
+  if (batch) {
+    std::vector<std::string> gbkAddresses;
+    for (const std::string& address : addresses) gbkAddresses.push_back(Utf8ToGbk(address));
+    ListWriteResult written = WriteUrlList(g_queuePath, gbkAddresses);
+    if (written.status == ListWrite::TooLong)
+      return fail(kBadUsage, "网址太长：" + addresses[written.index]);
+    if (written.status != ListWrite::Written)
+      return fail(kNothingDownloaded, "无法写入临时文件夹：" + GbkToUtf8(data.path()));
+    controller.StartBatchRun();
+  } else {
+    window.SetAddressText(Utf8ToGbk(addresses.front()));
+    controller.StartOrStop();
+  }
 
   RunOutcome outcome;
   outcome.saveFolder = saveFolder;
   SavedBytes bytes;
   Clock::time_point nextProgress = start, stopDeadline{};
-  // A start refused at once (unsupported, filtered) starts no thread and ends no run.
-  bool waiting = window.RunStarted() || window.Totals().has_value();
+  // A crawl's start refused at once (unsupported, filtered) starts no thread and ends no
+  // run; a batch run always ends with its summary.
+  bool waiting = batch || window.RunStarted() || window.Totals().has_value();
   while (waiting) {
     for (const CliWindow::Output& output : window.WaitForOutput(kTickMs)) printer.Print(output);
     if (window.Totals()) break;

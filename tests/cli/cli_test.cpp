@@ -133,6 +133,12 @@ std::string FindFile(const std::string& root, const std::string& name) {
   return "";
 }
 
+// An address on a port where nothing listens any more.
+std::string RefusedUrl() {
+  test::TestServer gone;
+  return gone.Url("/");
+}
+
 // Every file under root, by relative path. Record files are compared as sets of lines, with
 // the save folder, the time lines and the elapsed time left out: they are the only parts a
 // second run may change.
@@ -237,11 +243,7 @@ TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
 }
 
 TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
-  std::string refused;
-  {
-    test::TestServer gone;
-    refused = gone.Url("/");
-  }
+  const std::string refused = RefusedUrl();
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -261,6 +263,23 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
     EXPECT_NE((out_ + err_).find(c.said), std::string::npos) << out_ << err_;
     ExpectPlainOutputAndNoTrace();
   }
+}
+
+TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
+  ASSERT_EQ(RunCli({server_.Url("/t.php?id=1"), server_.Url("/a.htm")}, dir_ / "batch"), 0) << err_;
+  EXPECT_EQ(server_.RequestCount("/t.php?id=1"), 1);
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/deep/d.htm"), 0) << "a batch follows no links";
+  EXPECT_NE(out_.find("全部下载完成！共下载了2个网页"), std::string::npos) << out_;
+  ExpectPlainOutputAndNoTrace();
+
+  // A list whose second address cannot be reached: what could be saved is, and the status
+  // says something is missing.
+  const std::string list = dir_ / "list.txt";
+  std::ofstream(list) << server_.Url("/t.php?id=1") << "\r\n\n" << RefusedUrl() << "\n";
+  EXPECT_EQ(RunCli({"--list", list, "--json"}, dir_ / "batch2"), 1) << err_;
+  EXPECT_NE(out_.find("\"pages\":1,"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\"pages_unreachable\":1,"), std::string::npos) << out_;
 }
 
 TEST_F(CliRunTest, AHungDownloadIsAbandonedAndCountsAsFailed) {
@@ -289,7 +308,9 @@ TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
   EXPECT_EQ(cli.Finish(), 130) << cli.err();
   EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
   EXPECT_FALSE(fs::exists(partial));
-  EXPECT_NE(cli.out().find("共下载了1个网页，保存了2个文件，有1个文件未能下载。"), std::string::npos) << cli.out();
+  EXPECT_NE(cli.out().find("共下载了1个网页，保存了2个文件，有1个文件未能下载。"),
+            std::string::npos)
+      << cli.out();
 }
 
 TEST_F(CliRunTest, ATerminalShowsALiveProgressLine) {
