@@ -300,7 +300,8 @@ TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
   std::string partial;
   ASSERT_TRUE(test::WaitUntil([&] {
     partial = FindFile(folder, "1_big.jpg");
-    return !partial.empty() && fs::file_size(partial) > 0;
+    std::error_code missing;
+    return !partial.empty() && fs::file_size(partial, missing) > 0 && !missing;
   })) << "the download never began to write its file";
 
   auto stopped = std::chrono::steady_clock::now();
