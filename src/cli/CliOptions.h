@@ -9,7 +9,7 @@ namespace zanbo::cli {
 constexpr int kUnlimitedDepth = 10;  // the depth box's "不限"
 
 struct CliOptions {
-  std::vector<std::string> addresses;  // as typed (UTF-8), in order; --list entries appended
+  std::vector<std::string> addresses;  // as typed (UTF-8), in order
   std::string listFile;                // --list FILE
   int depthIndex = 0;                  // 0..9 levels, 10 unlimited
   int kinds[6] = {1, 1, 1, 1, 1, 1};   // page, text, picture, music, flash, video

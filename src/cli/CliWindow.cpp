@@ -39,12 +39,10 @@ void CliWindow::AppendToPane(LogPane pane, const std::string& gbkText) {
     // comes after that.
     if (StartsWith(gbkText, kFetching)) jobFetched_ = true;
     lastDownloadLine_ = gbkText;
-    Queue(Output::Kind::DownloadLine, gbkText);
-  } else {
-    if (StartsWith(gbkText, kSavedTo))
-      savedFiles_.push_back(Trimmed(gbkText.substr(kSavedTo.size())));
-    Queue(Output::Kind::SaveLine, gbkText);
+  } else if (StartsWith(gbkText, kSavedTo)) {
+    savedFiles_.push_back(Trimmed(gbkText.substr(kSavedTo.size())));
   }
+  Queue(Output::Kind::PaneLine, gbkText);
 }
 
 void CliWindow::SetPaneText(LogPane, const std::string& gbkText) {

@@ -17,7 +17,7 @@ namespace zanbo::cli {
 class CliWindow : public GrabberWindow {
  public:
   struct Output {
-    enum class Kind { DownloadLine, SaveLine, Message } kind;
+    enum class Kind { PaneLine, Message } kind;
     std::string gbkText;
   };
 

@@ -12,7 +12,7 @@ enum ExitStatus {
   kSomeFailed = 1,
   kBadUsage = 2,
   kNothingDownloaded = 3,
-  kInterrupted = 130,  // 128 + SIGINT
+  // Stopped by a signal: 128 + its number (130 for Ctrl-C).
 };
 
 struct RunOutcome {
