@@ -174,7 +174,7 @@ int RunCommandLine(const CliOptions& options, const std::string& programFolder) 
   g_repeatCount = kNoSchedule;
   g_windowState = WindowState{};
 
-  CliWindow window(options.depthIndex, options.kinds);
+  CliWindow window(options.depthIndex, options.kinds, options.verbose);
   JobController controller(window, JobTimings::EventDriven(options.waitMs));
   const Clock::time_point start = Clock::now();
   auto seconds = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };

@@ -21,7 +21,8 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-CliWindow::CliWindow(int depthIndex, const int kinds[6]) : depthIndex_(depthIndex) {
+CliWindow::CliWindow(int depthIndex, const int kinds[6], bool showPaneLines)
+    : depthIndex_(depthIndex), showPaneLines_(showPaneLines) {
   std::copy(kinds, kinds + 6, kinds_);
 }
 
@@ -42,7 +43,7 @@ void CliWindow::AppendToPane(LogPane pane, const std::string& gbkText) {
   } else if (StartsWith(gbkText, kSavedTo)) {
     savedFiles_.push_back(Trimmed(gbkText.substr(kSavedTo.size())));
   }
-  Queue(Output::Kind::PaneLine, gbkText);
+  if (showPaneLines_) Queue(Output::Kind::PaneLine, gbkText);
 }
 
 void CliWindow::SetPaneText(LogPane, const std::string& gbkText) {

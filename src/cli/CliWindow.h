@@ -21,7 +21,9 @@ class CliWindow : public GrabberWindow {
     std::string gbkText;
   };
 
-  CliWindow(int depthIndex, const int kinds[6]);
+  // Pane lines are queued only with showPaneLines: a quiet run wakes its main thread for
+  // messages and the run's end alone.
+  CliWindow(int depthIndex, const int kinds[6], bool showPaneLines);
 
   // GrabberWindow
   void AppendToPane(LogPane pane, const std::string& gbkText) override;
@@ -63,6 +65,7 @@ class CliWindow : public GrabberWindow {
 
   const int depthIndex_;
   int kinds_[6];
+  const bool showPaneLines_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Output> queued_;
