@@ -10,6 +10,14 @@ namespace zanbo {
 
 enum class LogPane { Download = 0, Save = 1 };
 
+// The counts a run ends with (its summary line states them) and its elapsed seconds.
+struct RunTotals {
+  int pagesFetched = 0;
+  int filesSaved = 0;
+  int filesFailed = 0;
+  int elapsedSeconds = 0;
+};
+
 class GrabberWindow {
  public:
   virtual ~GrabberWindow() = default;
@@ -47,6 +55,10 @@ class GrabberWindow {
   // Shell actions: open a folder, a file or an address with the default program; power off.
   virtual void OpenWithShell(const std::string& gbkPathOrUrl) = 0;
   virtual void PowerOff() = 0;
+
+  // The run is over and its summary line written, just before its counters return to 0.
+  // Called on the thread that ended the run.
+  virtual void RunEnded(const RunTotals& /*totals*/) {}
 };
 
 }  // namespace zanbo

@@ -30,42 +30,53 @@ void Abandon(GrabberWindow* owner, ThreadSlot& slot, int resourceSlot) {
   });
 }
 
-// True when nothing is alive now and on the three end checks.
-bool QuietThrice() {
-  for (int waitMs : {130, 250, 370}) {
+// True when nothing is alive now and on the end checks.
+bool StaysQuiet(const JobTimings& timings) {
+  for (int waitMs : timings.endCheckMs) {
     SleepMs(waitMs);
     if (CrawlThreadsBusy() != 0) return false;
   }
   return true;
 }
 
+// The pause after a pass. Event-driven, it ends as soon as any worker thread ends; ended is
+// read before the threads were looked at, so an end in between is not missed.
+void PassWait(const JobTimings& timings, int ended) {
+  if (timings.passEndsOnThreadExit)
+    WaitForWorkerEndSince(ended, timings.watchPassMs);
+  else
+    SleepMs(timings.watchPassMs);
+}
+
 }  // namespace
 
-bool WatchJob(GrabberWindow* owner) {
+bool WatchJob(GrabberWindow* owner, const JobTimings& timings) {
   while (!CurrentThreadCancelled()) {
+    const int ended = EndedWorkerThreads();
     if (CrawlThreadsBusy() == 0) {
-      if (QuietThrice()) return !CurrentThreadCancelled();
-      SleepMs(1000);
+      if (StaysQuiet(timings)) return !CurrentThreadCancelled();
+      PassWait(timings, ended);
       continue;
     }
     int watched = g_threadCount < kResourceSlotCount ? g_threadCount : kResourceSlotCount;
     for (int i = 0; i < watched; ++i)
       if (Hung(g_resourceSlots[i])) Abandon(owner, g_resourceSlots[i], i);
     if (Hung(g_pageThread)) Abandon(owner, g_pageThread, -1);
-    SleepMs(1000);
+    PassWait(timings, ended);
   }
   return false;
 }
 
-int WatchdogThread(CrawlTask* task, const std::function<void()>& finishJob) {
+int WatchdogThread(CrawlTask* task, const std::function<void()>& finishJob,
+                   const JobTimings& timings) {
   if (!task || !task->owner) return 0;
-  if (!WatchJob(task->owner)) return 0;
+  if (!WatchJob(task->owner, timings)) return 0;
   bool finished = RunEffect([] {
     std::memset(g_hostUrl, 0, kHostSize);
     FreeCrawlBuffers();
   });
   if (!finished) return 0;
-  SleepMs(1000);
+  SleepMs(timings.finishWaitMs);
   // Not inside an effect: the next job is started from here, and a Stop must never wait
   // for that.
   if (CurrentThreadCancelled()) return 0;

@@ -92,7 +92,7 @@ void JobController::Stop() {
   g_scanThread.hThread.TerminateAndClear();
   g_cssImageThread.hThread.TerminateAndClear();
   if (PathExists(g_queuePath)) RemoveFile(g_queuePath);
-  SleepMs(600);
+  SleepMs(timings_.stopWaitMs);
 }
 
 bool JobController::StartJob() { return TryStartJob() != StartResult::Failed; }
@@ -117,7 +117,7 @@ JobController::StartResult JobController::TryStartJob() {
     if (g_queueMode == 0) return StartResult::Refused;
     std::memset(g_hostUrl, 0, kHostSize);
     FreeCrawlBuffers();
-    SleepMs(1000);
+    SleepMs(timings_.finishWaitMs);
     FinishJob();
     return StartResult::Continued;
   }
@@ -182,8 +182,10 @@ bool JobController::LaunchCrawlThreads() {
   ThreadHandle page = ThreadHandle::Start([] { return PageThread(&g_task); });
   g_pageThread.hThread.Set(page);
   if (!page) return false;
-  ThreadHandle watchdog =
-      ThreadHandle::Start([this] { return WatchdogThread(&g_task, [this] { FinishJob(); }); });
+  ThreadHandle watchdog = ThreadHandle::Start([this] {
+    return WatchdogThread(
+        &g_task, [this] { FinishJob(); }, timings_);
+  });
   g_watchdogThread.hThread.Set(watchdog);
   if (!watchdog) {
     g_pageThread.hThread.TerminateAndClear();
@@ -257,7 +259,7 @@ void JobController::FinishJob() {
 
 void JobController::StartNextJob() {
   for (int attempt = 0; attempt < kNextJobTries; ++attempt) {
-    SleepMs(100);
+    SleepMs(timings_.nextJobRetryMs);
     switch (TryStartJob()) {
       case StartResult::Launched:
       case StartResult::Continued:
@@ -289,8 +291,11 @@ void JobController::EndRun() {
   g_queueMode = 0;
   g_startUrl.clear();
   if (g_repeatCount == 0) g_repeatCount = kNoSchedule;
-  std::string line = SummarySentence() + ElapsedPhrase(NowSeconds() - g_jobStartTime) + "\n";
+  const RunTotals totals{g_pagesFetched, g_filesSaved, g_filesFailed,
+                         NowSeconds() - g_jobStartTime};
+  std::string line = SummarySentence() + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);
+  window_.RunEnded(totals);
   g_filesFailed = 0;
   g_filesSaved = 0;
   g_pagesFetched = 0;

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <string>
+#include <utility>
 
 #include "crawl/CrawlState.h"
+#include "crawl/JobTimings.h"
 
 namespace zanbo {
 
@@ -18,7 +20,8 @@ class GrabberWindow;
 
 class JobController {
  public:
-  explicit JobController(GrabberWindow& window) : window_(window) {}
+  explicit JobController(GrabberWindow& window, JobTimings timings = {})
+      : window_(window), timings_(std::move(timings)) {}
   JobController(const JobController&) = delete;
   JobController& operator=(const JobController&) = delete;
 
@@ -68,6 +71,7 @@ class JobController {
   void EndRun();
 
   GrabberWindow& window_;
+  const JobTimings timings_;
   char address_[kUrlSize] = {};
   std::atomic<bool> autoShutdown_{false};
   std::atomic<bool> shuttingDown_{false};

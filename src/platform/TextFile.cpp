@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/FileSystem.h"
+#include "platform/Thread.h"
 
 namespace zanbo {
 
@@ -13,17 +14,22 @@ File::File(std::string_view gbkPath, Mode mode, bool textMode) : text_(textMode)
   static const char* const kModes[] = {"rb", "wb", "ab", "r+b"};
   if (!gbkPath.empty())
     fp_ = std::fopen(NativePath(gbkPath).c_str(), kModes[static_cast<int>(mode)]);
+  if (fp_ && mode == Mode::Write) createdPath_ = gbkPath;
 }
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fp_(std::exchange(other.fp_, nullptr)), text_(other.text_) {}
+File::File(File&& other) noexcept
+    : fp_(std::exchange(other.fp_, nullptr)),
+      text_(other.text_),
+      createdPath_(std::move(other.createdPath_)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fp_ = std::exchange(other.fp_, nullptr);
     text_ = other.text_;
+    createdPath_ = std::move(other.createdPath_);
   }
   return *this;
 }
@@ -56,6 +62,11 @@ bool File::Close() {
   bool ok = std::ferror(fp_) == 0;
   ok = std::fclose(fp_) == 0 && ok;
   fp_ = nullptr;
+  if (!createdPath_.empty() && CurrentThreadCancelled()) {
+    RemoveFile(createdPath_);
+    ok = false;
+  }
+  createdPath_.clear();
   return ok;
 }
 

@@ -11,6 +11,8 @@
 namespace zanbo {
 
 // An open file. Writes in text mode turn every line feed into CR LF on the way out.
+// A file created (Mode::Write) by a worker thread that is terminated before it closes the
+// file is unfinished: closing it removes it, so no cut-short file stays under its name.
 class File {
  public:
   enum class Mode { Read, Write, Append, ReadWrite };
@@ -36,6 +38,7 @@ class File {
  private:
   std::FILE* fp_ = nullptr;
   bool text_ = false;
+  std::string createdPath_;  // Mode::Write only
 };
 
 // Whole-file helpers. Reading in text mode turns CR LF into LF; a 0x1A byte is data.

@@ -1,0 +1,251 @@
+#include "cli/CliOptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "platform/Gbk.h"
+
+namespace zanbo::cli {
+namespace {
+
+constexpr const char* kKindNames[6] = {"page", "text", "picture", "music", "flash", "video"};
+constexpr size_t kMaxKeywords = 8;     // only the first 8 of a list take part
+constexpr size_t kKeywordLimit = 255;  // GBK bytes, as the list files hold them
+constexpr double kMaxWaitSeconds = 3600;
+
+// A whole decimal number within [low, high], nothing else.
+bool ParseInt(const std::string& text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  int value = std::atoi(text.c_str());
+  if (value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+bool ParseKinds(const std::string& list, int kinds[6]) {
+  int chosen[6] = {};
+  size_t start = 0;
+  for (;;) {
+    size_t comma = list.find(',', start);
+    std::string name = list.substr(start, comma == std::string::npos ? comma : comma - start);
+    int k = 0;
+    while (k < 6 && name != kKindNames[k]) ++k;
+    if (k == 6) return false;
+    chosen[k] = 1;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  std::copy(chosen, chosen + 6, kinds);
+  return true;
+}
+
+bool ParseKeyword(const std::string& word, std::vector<std::string>& list) {
+  std::string gbk = Utf8ToGbk(word);
+  if (gbk.empty() || gbk.size() > kKeywordLimit || gbk.find('\x03') != std::string::npos ||
+      list.size() >= kMaxKeywords)
+    return false;
+  list.push_back(word);
+  return true;
+}
+
+bool ParseWait(const std::string& text, int& waitMs) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double seconds = std::strtod(text.c_str(), &end);
+  if (errno || *end || !(seconds >= 0 && seconds <= kMaxWaitSeconds)) return false;
+  waitMs = static_cast<int>(std::lround(seconds * 1000));
+  return true;
+}
+
+using ValueParser = std::function<bool(const std::string&, CliOptions&)>;
+
+struct ValueOption {
+  const char* shortName;  // "" when none
+  ValueParser parse;
+  const char* problem;  // UTF-8, followed by the value given
+};
+
+ValueParser Bound(int CliOptions::*field) {
+  return [field](const std::string& v, CliOptions& o) { return ParseInt(v, 0, 999, o.*field); };
+}
+
+const std::map<std::string, ValueOption>& ValueOptions() {
+  static const std::map<std::string, ValueOption> options = {
+      {"--depth",
+       {"-d",
+        [](const std::string& v, CliOptions& o) {
+          if (v == "all") {
+            o.depthIndex = kUnlimitedDepth;
+            return true;
+          }
+          return ParseInt(v, 0, kUnlimitedDepth, o.depthIndex);
+        },
+        "深度应为 0 到 10 或 all："}},
+      {"--kinds",
+       {"-k", [](const std::string& v, CliOptions& o) { return ParseKinds(v, o.kinds); },
+        "种类应取自 page,text,picture,music,flash,video："}},
+      {"--output",
+       {"-o",
+        [](const std::string& v, CliOptions& o) {
+          o.saveFolder = v;
+          return !v.empty();
+        },
+        "保存目录不能为空："}},
+      {"--jobs",
+       {"-j", [](const std::string& v, CliOptions& o) { return ParseInt(v, 1, 7, o.threadCount); },
+        "下载速度应为 1 到 7："}},
+      {"--picture-min", {"", Bound(&CliOptions::picMinKb), "大小限制应为 0 到 999："}},
+      {"--picture-max", {"", Bound(&CliOptions::picMaxKb), "大小限制应为 0 到 999："}},
+      {"--music-min", {"", Bound(&CliOptions::musicMinMb), "大小限制应为 0 到 999："}},
+      {"--music-max", {"", Bound(&CliOptions::musicMaxMb), "大小限制应为 0 到 999："}},
+      {"--video-min", {"", Bound(&CliOptions::videoMinMb), "大小限制应为 0 到 999："}},
+      {"--video-max", {"", Bound(&CliOptions::videoMaxMb), "大小限制应为 0 到 999："}},
+      {"--filter",
+       {"", [](const std::string& v, CliOptions& o) { return ParseKeyword(v, o.filterWords); },
+        "过滤关键词最多 8 个，每个 1 到 255 字节："}},
+      {"--allow",
+       {"", [](const std::string& v, CliOptions& o) { return ParseKeyword(v, o.allowWords); },
+        "允许关键词最多 8 个，每个 1 到 255 字节："}},
+      {"--list",
+       {"",
+        [](const std::string& v, CliOptions& o) {
+          o.listFile = v;
+          return !v.empty();
+        },
+        "网址列表文件不能为空："}},
+      {"--wait",
+       {"", [](const std::string& v, CliOptions& o) { return ParseWait(v, o.waitMs); },
+        "等待秒数应为 0 到 3600："}},
+  };
+  return options;
+}
+
+const std::map<std::string, std::function<void(CliOptions&)>>& Switches() {
+  static const std::map<std::string, std::function<void(CliOptions&)>> switches = {
+      {"--by-type", [](CliOptions& o) { o.byType = true; }},
+      {"--filter-ignore-case", [](CliOptions& o) { o.filterIgnoreCase = true; }},
+      {"--allow-ignore-case", [](CliOptions& o) { o.allowIgnoreCase = true; }},
+      {"--verbose", [](CliOptions& o) { o.verbose = true; }},
+      {"-v", [](CliOptions& o) { o.verbose = true; }},
+      {"--json", [](CliOptions& o) { o.json = true; }},
+  };
+  return switches;
+}
+
+// The long name of a value option given by its short or long name, or "".
+std::string ValueOptionNamed(const std::string& name) {
+  for (const auto& [longName, option] : ValueOptions())
+    if (name == longName || name == option.shortName) return longName;
+  return "";
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine result;
+  auto bad = [&result](const std::string& error) {
+    result.action = ParsedCommandLine::Action::BadUsage;
+    result.error = error;
+    return result;
+  };
+  bool optionsEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      result.options.addresses.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      result.action = ParsedCommandLine::Action::Help;
+      return result;
+    }
+    if (arg == "-V" || arg == "--version") {
+      result.action = ParsedCommandLine::Action::Version;
+      return result;
+    }
+    if (auto sw = Switches().find(arg); sw != Switches().end()) {
+      sw->second(result.options);
+      continue;
+    }
+    // "--name=value", "--name value", "-x value" or "-xvalue".
+    std::string name = arg, value;
+    bool hasValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      if (size_t eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        hasValue = true;
+      }
+    } else if (arg.size() > 2) {
+      name = arg.substr(0, 2);
+      value = arg.substr(2);
+      hasValue = true;
+    }
+    std::string longName = ValueOptionNamed(name);
+    if (longName.empty()) return bad("未知选项：" + arg);
+    if (!hasValue) {
+      if (i + 1 >= args.size()) return bad("选项缺少值：" + arg);
+      value = args[++i];
+    }
+    const ValueOption& option = ValueOptions().at(longName);
+    if (!option.parse(value, result.options)) return bad(option.problem + value);
+  }
+  if (result.options.addresses.empty() && result.options.listFile.empty()) return bad("缺少网址");
+  return result;
+}
+
+bool ReadAddressList(const std::string& nativePath, std::vector<std::string>& out) {
+  std::ifstream in(nativePath, std::ios::binary);
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    size_t last = line.find_last_not_of(" \t");
+    out.push_back(line.substr(first, last - first + 1));
+  }
+  return !in.bad();
+}
+
+std::string UsageText() {
+  return R"(用法：zanbo-cli [选项] 网址...
+按网址下载网站：网页、文本、图片、音乐、Flash 和视频，与窗口程序的“开始”相同。
+一个网址从该网页开始下载；多个网址（或 --list 文件）为批量下载，每个网址下载一层。
+
+  -d, --depth N|all        链接深度 0 到 10，all（或 10）为不限；默认 0
+  -k, --kinds 种类,...     要下载的种类：page,text,picture,music,flash,video；默认全部
+  -o, --output 目录        保存目录；默认当前目录
+      --by-type            按类型分类保存（默认按网站保存）
+  -j, --jobs N             下载速度：同时下载的文件数 1 到 7；默认 7
+      --picture-min KB     图片最小（KB），0 为不限；--picture-max 为最大
+      --music-min MB       音乐最小（MB），0 为不限；--music-max 为最大
+      --video-min MB       视频和 Flash 最小（MB），0 为不限；--video-max 为最大
+      --filter 关键词      含此关键词的网址不下载（可重复，最多 8 个）
+      --filter-ignore-case 过滤关键词不区分大小写
+      --allow 关键词       只下载含这些关键词之一的网址（可重复，最多 8 个）
+      --allow-ignore-case  允许关键词不区分大小写
+      --list 文件          从文件读取网址，每行一个（批量下载）
+      --wait 秒数          两个网页之间等待的秒数，以减轻服务器负担；默认 0
+  -v, --verbose            显示下载记录和保存记录的每一行
+      --json               结束时在标准输出写一个 JSON 摘要
+  -h, --help               显示本帮助
+  -V, --version            显示版本
+
+退出状态：0 全部下载完成；1 有文件未能下载；2 用法错误；3 什么也没有下载
+（起始网页被拒绝、被过滤或无法连接）；130 被 Ctrl-C 停止。
+)";
+}
+
+}  // namespace zanbo::cli

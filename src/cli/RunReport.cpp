@@ -1,0 +1,47 @@
+#include "cli/RunReport.h"
+
+#include <cstdio>
+
+namespace zanbo::cli {
+namespace {
+
+std::string JsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+int StatusOf(const RunOutcome& o) {
+  if (o.interrupted) return 128 + o.signal;
+  if (!o.started) return kNothingDownloaded;
+  if (o.totals.pagesFetched == 0 && o.totals.filesSaved == 0) return kNothingDownloaded;
+  if (o.totals.filesFailed > 0 || o.unreachablePages > 0) return kSomeFailed;
+  return kAllSaved;
+}
+
+std::string JsonSummary(const RunOutcome& o) {
+  char figures[512];
+  std::snprintf(figures, sizeof figures,
+                "\"pages\":%d,\"files_saved\":%d,\"files_failed\":%d,\"pages_unreachable\":%d,"
+                "\"bytes\":%lld,\"seconds\":%.3f,\"stopped\":%s,\"exit_status\":%d",
+                o.totals.pagesFetched, o.totals.filesSaved, o.totals.filesFailed,
+                o.unreachablePages, o.bytes, o.seconds, o.interrupted ? "true" : "false",
+                StatusOf(o));
+  return "{" + std::string(figures) + ",\"save_folder\":" + JsonString(o.saveFolder) +
+         ",\"summary\":" + JsonString(o.summary) + "}";
+}
+
+}  // namespace zanbo::cli

@@ -1,0 +1,31 @@
+// The waits of the job chain. The window keeps the defaults, which give a hung thread time to
+// show and a pause between two threads time to pass; a front end that wants a crawl to cost
+// only its transfers ends a job the moment its last crawl thread ends and starts the next at
+// once (EventDriven).
+#pragma once
+
+#include <vector>
+
+namespace zanbo {
+
+struct JobTimings {
+  int watchPassMs = 1000;                      // between two watchdog passes
+  std::vector<int> endCheckMs{130, 250, 370};  // quiet checks before a job counts as ended
+  bool passEndsOnThreadExit = false;           // a pass also ends when any worker thread ends
+  int finishWaitMs = 1000;                     // after a job's buffers are freed, before FinishJob
+  int nextJobRetryMs = 100;                    // before each try to start the next job
+  int stopWaitMs = 600;                        // at the end of Stop
+
+  // No quiet checks and no waits; pagePauseMs between two pages spares a server.
+  static JobTimings EventDriven(int pagePauseMs) {
+    JobTimings t;
+    t.endCheckMs.clear();
+    t.passEndsOnThreadExit = true;
+    t.finishWaitMs = pagePauseMs;
+    t.nextJobRetryMs = 0;
+    t.stopWaitMs = 0;
+    return t;
+  }
+};
+
+}  // namespace zanbo

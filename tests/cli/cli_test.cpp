@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "CliProcess.h"
+#include "cli/CliOptions.h"
+#include "crawl/CrawlState.h"
+#include "jobs/JobController.h"
+#include "persist/DataPaths.h"
+#include "persist/Schedule.h"
+#include "persist/SettingsRecord.h"
+#include "persist/WindowState.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/Thread.h"
+#include "support/CrawlFixture.h"
+#include "support/CrawlJob.h"
+#include "support/FakeWindow.h"
+#include "support/TempDir.h"
+#include "support/TestServer.h"
+
+namespace zanbo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using cli::ParsedCommandLine;
+using Action = ParsedCommandLine::Action;
+
+TEST(CliArguments, ParseAsTheWindowsBoxesAllow) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    int depth = 0;
+    std::vector<int> kinds = {1, 1, 1, 1, 1, 1};
+    int threads = 7;
+  } cases[] = {
+      {{"-d", "0", "u"}, Action::Run, 0},
+      {{"-d", "10", "u"}, Action::Run, 10},
+      {{"-d", "11", "u"}, Action::BadUsage},
+      {{"-d", "all", "u"}, Action::Run, 10},
+      {{"--depth=3", "u"}, Action::Run, 3},
+      {{"-d2", "u"}, Action::Run, 2},
+      {{"-d", "-1", "u"}, Action::BadUsage},
+      {{"-d"}, Action::BadUsage},
+      {{"-k", "picture,page", "u"}, Action::Run, 0, {1, 0, 1, 0, 0, 0}},
+      {{"-k", "page,movie", "u"}, Action::BadUsage},
+      {{"-k", "", "u"}, Action::BadUsage},
+      {{"-j", "0", "u"}, Action::BadUsage},
+      {{"-j", "8", "u"}, Action::BadUsage},
+      {{"-j", "1", "u"}, Action::Run, 0, {1, 1, 1, 1, 1, 1}, 1},
+      {{"--picture-max", "1000", "u"}, Action::BadUsage},
+      {{"--wait", "-1", "u"}, Action::BadUsage},
+      {{"--bogus", "u"}, Action::BadUsage},
+      {{}, Action::BadUsage},
+      {{"-v", "--json"}, Action::BadUsage},
+      {{"--help", "-j", "9"}, Action::Help},
+      {{"-V"}, Action::Version},
+      {{"--", "-d"}, Action::Run},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    ParsedCommandLine parsed = cli::ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.action, c.action) << shown << parsed.error;
+    if (parsed.action == Action::BadUsage) {
+      EXPECT_FALSE(parsed.error.empty()) << shown;
+    }
+    if (c.action != Action::Run) continue;
+    EXPECT_EQ(parsed.options.depthIndex, c.depth) << shown;
+    EXPECT_EQ(std::vector<int>(parsed.options.kinds, parsed.options.kinds + 6), c.kinds) << shown;
+    EXPECT_EQ(parsed.options.threadCount, c.threads) << shown;
+  }
+}
+
+TEST(CliArguments, KeepValuesAndAddressesInOrder) {
+  ParsedCommandLine parsed = cli::ParseCommandLine(
+      {"http://a/", "--wait", "0.5", "--filter", "广告", "--filter", "ad", "--filter-ignore-case",
+       "-o", "out", "--by-type", "--video-max", "20", "b.com"});
+  ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+  const cli::CliOptions& o = parsed.options;
+  EXPECT_EQ(o.addresses, (std::vector<std::string>{"http://a/", "b.com"}));
+  EXPECT_EQ(o.waitMs, 500);
+  EXPECT_EQ(o.filterWords, (std::vector<std::string>{"广告", "ad"}));
+  EXPECT_TRUE(o.filterIgnoreCase);
+  EXPECT_EQ(o.saveFolder, "out");
+  EXPECT_TRUE(o.byType);
+  EXPECT_EQ(o.videoMaxMb, 20);
+
+  std::vector<std::string> nine = {"u"};
+  for (int i = 0; i < 9; ++i) nine.insert(nine.end(), {"--allow", "w" + std::to_string(i)});
+  EXPECT_EQ(cli::ParseCommandLine(nine).action, Action::BadUsage) << "only 8 keywords count";
+}
+
+test::Response Page(const std::string& body) {
+  return {.contentType = "text/html; charset=gb2312",
+          .body = "<html><body>" + body + "</body></html>"};
+}
+
+test::Response Resource(const std::string& type, const std::string& body) {
+  return {.contentType = type, .body = body};
+}
+
+// A small GBK site: the start page links a page with a stylesheet (and its picture), a text
+// page and a page one level further; pictures and a flash file on the way.
+void AddSite(test::TestServer& server) {
+  server.Add("/", Page(Gbk("<p>首页</p><a href=\"/a.htm\">A</a> <a href='t.php?id=1'>T</a>"
+                           "<img src=\"/img/logo.gif\"><img src=\"img/p.jpg\">")));
+  server.Add("/a.htm", Page("<link href=\"s.css\" rel=stylesheet><a href=\"deep/d.htm\">D</a>"
+                            "<embed src=\"f.swf\"><img src=\"/img/logo.gif\">"));
+  server.Add("/t.php?id=1", Page(Gbk("文本<br>第二行&nbsp;x")));
+  server.Add("/deep/d.htm", Page("<img src=\"../img/p.jpg\">"));
+  server.Add("/s.css", Resource("text/css", "body{background:url(img/bg.png)}"));
+  server.Add("/img/logo.gif", Resource("image/gif", "GIF89a" + std::string(300, 'g')));
+  server.Add("/img/p.jpg", Resource("image/jpeg", std::string(150000, 'j')));
+  server.Add("/img/bg.png", Resource("image/png", "\x89PNG" + std::string(80, 'p')));
+  server.Add("/f.swf", Resource("application/x-shockwave-flash", "FWS" + std::string(60, 's')));
+}
+
+// The first file called name under root, or "".
+std::string FindFile(const std::string& root, const std::string& name) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec))
+    if (it->path().filename() == name) return it->path().string();
+  return "";
+}
+
+// An address on a port where nothing listens any more.
+std::string RefusedUrl() {
+  test::TestServer gone;
+  return gone.Url("/");
+}
+
+// Every file under root, by relative path. Record files are compared as sets of lines, with
+// the save folder, the time lines and the elapsed time left out: they are the only parts a
+// second run may change.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> files;
+  const std::string records[] = {Gbk("下载记录.txt"), Gbk("保存记录.txt")};
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string name = Utf8ToGbk(entry.path().filename().string());
+    if (std::find(std::begin(records), std::end(records), name) != std::end(records)) {
+      std::vector<std::string> lines;
+      std::istringstream text(bytes);
+      for (std::string line; std::getline(text, line);) {
+        if (line.rfind(Gbk("时间："), 0) == 0) continue;
+        if (size_t at = line.find(Utf8ToGbk(root)); at != std::string::npos)
+          line.replace(at, Utf8ToGbk(root).size(), "<save>");
+        if (size_t at = line.find(Gbk("用时：")); at != std::string::npos)
+          line.erase(at, line.find('\r', at) - at);
+        lines.push_back(line);
+      }
+      std::sort(lines.begin(), lines.end());
+      bytes.clear();
+      for (const std::string& line : lines) bytes += line + "\n";
+    }
+    files[fs::relative(entry.path(), root).string()] = bytes;
+  }
+  return files;
+}
+
+class CliRunTest : public test::CrawlTest {
+ protected:
+  void SetUp() override {
+    CrawlTest::SetUp();
+    AddSite(server_);
+    // Where a window would keep its data: the command line must leave it alone.
+    env_ = {{"HOME", dir_ / "home"}, {"XDG_DATA_HOME", dir_ / "xdg"}, {"TMPDIR", dir_ / "tmp"}};
+    for (const auto& [name, path] : env_) fs::create_directories(path);
+  }
+
+  // The command line's run on this site, saving into folder.
+  int RunCli(std::vector<std::string> args, const std::string& folder) {
+    args.insert(args.begin(), {"-o", folder});
+    test::CliProcess cli(args, env_);
+    int status = cli.Finish();
+    out_ = cli.out();
+    err_ = cli.err();
+    return status;
+  }
+
+  // Nothing that only a terminal understands, and nothing left behind.
+  void ExpectPlainOutputAndNoTrace() {
+    for (const std::string* text : {&out_, &err_}) {
+      EXPECT_EQ(text->find('\r'), std::string::npos) << *text;
+      EXPECT_EQ(text->find('\033'), std::string::npos) << *text;
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "the private data folder is removed";
+    EXPECT_TRUE(fs::is_empty(dir_ / "xdg")) << "the window's data folder is never touched";
+  }
+
+  test::TestServer server_;
+  std::map<std::string, std::string> env_;
+  std::string out_, err_;
+};
+
+TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
+  // The window's side: its job logic on an in-memory window, with its own timings.
+  InitDataPaths(dir_ / "program", dir_ / "data");
+  SettingsRecord settings;
+  SetSaveFolder(settings, dir_ / "window");
+  fs::create_directories(dir_ / "window");
+  ASSERT_TRUE(WriteSettingsRecord(settings));
+  g_repeatCount = kNoSchedule;
+  g_windowState = WindowState{};
+  test::FakeWindow window;
+  {
+    JobController controller(window);
+    window.SetAddressText(server_.Url("/"));
+    window.SetDepthIndex(2);
+    controller.StartOrStop();
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         g_jobRunning && std::chrono::steady_clock::now() < deadline;)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(g_jobRunning) << "the window's run did not end";
+    controller.Shutdown(20000);
+  }
+  ASSERT_EQ(RunCli({"-d", "2", "--json", server_.Url("/")}, dir_ / "cli"), 0) << err_;
+  ExpectPlainOutputAndNoTrace();
+
+  std::map<std::string, std::string> windowTree = Tree(dir_ / "window"),
+                                     cliTree = Tree(dir_ / "cli");
+  EXPECT_EQ(windowTree.size(), 16u);
+  for (const auto& [path, bytes] : windowTree) {
+    auto found = cliTree.find(path);
+    ASSERT_NE(found, cliTree.end()) << path;
+    EXPECT_EQ(found->second, bytes) << path;
+  }
+  EXPECT_EQ(cliTree.size(), windowTree.size());
+  EXPECT_NE(out_.find("\"pages\":4,\"files_saved\":"), std::string::npos) << out_;
+  EXPECT_NE(err_.find("全部下载完成！共下载了4个网页"), std::string::npos) << err_;
+}
+
+TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
+  const std::string refused = RefusedUrl();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* said;  // on stdout or stderr
+  } cases[] = {
+      {{server_.Url("/t.php?id=1")}, 0, "全部下载完成！共下载了1个网页，保存了2个文件。"},
+      {{"-k", "picture", server_.Url("/")}, 0, "共下载了0个网页，保存了2个文件"},
+      {{refused}, 3, "全部下载完成！共下载了0个网页，保存了0个文件。"},
+      {{"--filter", "t.php", server_.Url("/t.php?id=1")}, 3, "被过滤"},
+      {{"--allow", "nothing-like-it", server_.Url("/")}, 3, "被过滤"},
+      {{"-j", "8", server_.Url("/")}, 2, "下载速度"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    std::string folder = dir_ / ("save" + std::to_string(run++));
+    EXPECT_EQ(RunCli(c.args, folder), c.status) << c.args.back() << "\n" << err_;
+    EXPECT_NE((out_ + err_).find(c.said), std::string::npos) << out_ << err_;
+    ExpectPlainOutputAndNoTrace();
+  }
+}
+
+TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
+  ASSERT_EQ(RunCli({server_.Url("/t.php?id=1"), server_.Url("/a.htm")}, dir_ / "batch"), 0) << err_;
+  EXPECT_EQ(server_.RequestCount("/t.php?id=1"), 1);
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/deep/d.htm"), 0) << "a batch follows no links";
+  EXPECT_NE(out_.find("全部下载完成！共下载了2个网页"), std::string::npos) << out_;
+  ExpectPlainOutputAndNoTrace();
+
+  // A list whose second address cannot be reached: what could be saved is, and the status
+  // says something is missing.
+  const std::string list = dir_ / "list.txt";
+  std::ofstream(list) << server_.Url("/t.php?id=1") << "\r\n\n" << RefusedUrl() << "\n";
+  EXPECT_EQ(RunCli({"--list", list, "--json"}, dir_ / "batch2"), 1) << err_;
+  EXPECT_NE(out_.find("\"pages\":1,"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("\"pages_unreachable\":1,"), std::string::npos) << out_;
+}
+
+TEST_F(CliRunTest, AHungDownloadIsAbandonedAndCountsAsFailed) {
+  server_.Add("/hang.htm", Page("<img src=\"never.jpg\"><img src=\"img/p.jpg\">"));
+  server_.Add("/never.jpg", {.hang = true});
+  EXPECT_EQ(RunCli({"--json", server_.Url("/hang.htm")}, dir_ / "hang"), 1) << err_;
+  EXPECT_NE(err_.find("保存了3个文件，有1个文件未能下载。"), std::string::npos) << err_;
+  EXPECT_NE(out_.find("\"files_failed\":1"), std::string::npos) << out_;
+}
+
+TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
+  server_.Add("/stall.htm", Page("<img src=\"big.jpg\">"));
+  server_.Add("/big.jpg", {.contentType = "image/jpeg",
+                           .body = std::string(400000, 'b'),
+                           .hangAfterBodyBytes = 200000});
+  const std::string folder = dir_ / "stop";
+  test::CliProcess cli({"-o", folder, server_.Url("/stall.htm")}, env_);
+  std::string partial;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    partial = FindFile(folder, "1_big.jpg");
+    std::error_code missing;
+    return !partial.empty() && fs::file_size(partial, missing) > 0 && !missing;
+  })) << "the download never began to write its file";
+
+  auto stopped = std::chrono::steady_clock::now();
+  cli.Signal(SIGINT);
+  EXPECT_EQ(cli.Finish(), 130) << cli.err();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_NE(cli.out().find("共下载了1个网页，保存了2个文件，有1个文件未能下载。"),
+            std::string::npos)
+      << cli.out();
+}
+
+TEST_F(CliRunTest, ATerminalShowsALiveProgressLine) {
+  server_.Add("/slow.htm", Page("<img src=\"slow.jpg\">"));
+  server_.Add("/slow.jpg", {.contentType = "image/jpeg", .body = "jpeg", .delayMs = 600});
+  test::CliProcess cli({"-o", dir_ / "tty", server_.Url("/slow.htm")}, env_, true);
+  EXPECT_EQ(cli.Finish(), 0);
+  EXPECT_NE(cli.out().find("\r\033[K网页 1 已下载"), std::string::npos) << cli.out();
+  EXPECT_NE(cli.out().find("全部下载完成！"), std::string::npos) << cli.out();
+}
+
+}  // namespace
+}  // namespace zanbo
