@@ -18,9 +18,11 @@
 
 #include "crawl/GrabberWindow.h"
 #include "jobs/JobController.h"
+#include "jobs/TimedDownload.h"
 #include "ui/BlockingCallGate.h"
 #include "ui/DialogUnits.h"
 #include "ui/KindIcons.h"
+#include "ui/ListFileChooser.h"
 
 class QCheckBox;
 class QComboBox;
@@ -134,6 +136,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void OnStop(int);
   void OnSelectAll(int);
   void OnSelectNone(int);
+  void OnBatchDownload(int);
+  void OnTimedDownload(int);
   void OnBrowseOnline(int);
   void OnViewResults(int);
   void OnSkin(int commandId);
@@ -170,6 +174,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   BlockingCallGate m_gate;
   bool m_shutDown = false;
   JobController m_controller{*this};
+  TimedDownload m_timed{*this, [this] { m_controller.StartBatchRun(); }};
+  SystemListFileChooser m_listFiles;
 };
 
 }  // namespace zanbo
