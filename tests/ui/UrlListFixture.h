@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -73,8 +74,9 @@ inline QCheckBox* StartAtOnce(const CUrlListDlg& dialog) {
   return dialog.findChild<QCheckBox*>(QString::number(CUrlListDlg::kStartAtOnceId));
 }
 
-// Acts on the next address-list dialog that a window opens modally, once it is up.
-inline void WhenListDialogOpens(std::function<void(CUrlListDlg&)> act) {
+// Acts on the next address-list dialog that a window opens modally, once it is up. The
+// returned watch may be deleted to stop waiting.
+inline QTimer* WhenListDialogOpens(std::function<void(CUrlListDlg&)> act) {
   auto* poll = new QTimer;
   QObject::connect(poll, &QTimer::timeout, [poll, act] {
     auto* dialog = qobject_cast<CUrlListDlg*>(QApplication::activeModalWidget());
@@ -84,6 +86,7 @@ inline void WhenListDialogOpens(std::function<void(CUrlListDlg&)> act) {
     act(*dialog);
   });
   poll->start(10);
+  return poll;
 }
 
 }  // namespace zanbo::test
