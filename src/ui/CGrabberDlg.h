@@ -68,6 +68,11 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   // Runs the command's handler now; false for an id that is not in the message map.
   bool OnCommand(int commandId);
 
+  // Runs the address list in urllist.txt (see JobController::StartBatchRun) unless a run is
+  // on, as the batch command does after its dialog and the floating window's drop after
+  // adding an address. Window thread.
+  void StartBatchRun();
+
   // Hides a shown window; shows a hidden or minimised one in front. Without a notification
   // area to come back from, "hide" minimises instead.
   void ToggleMainWindow();

@@ -10,7 +10,11 @@ namespace zanbo {
 void CGrabberDlg::OnBatchDownload(int) {
   if (g_jobRunning) return;
   CUrlListDlg dialog(this, false, *m_services.prompts, m_listFiles);
-  if (dialog.exec() == QDialog::Accepted && PathExists(g_queuePath)) m_controller.StartBatchRun();
+  if (dialog.exec() == QDialog::Accepted && PathExists(g_queuePath)) StartBatchRun();
+}
+
+void CGrabberDlg::StartBatchRun() {
+  if (!g_jobRunning) m_controller.StartBatchRun();
 }
 
 void CGrabberDlg::OnTimedDownload(int) {
