@@ -39,8 +39,9 @@ class JobController {
   //
   // Called on the window's thread (the batch command, the schedule timer, the floating
   // window's drop) or on a command-line front end's main thread, only while no run is on
-  // (g_jobRunning false: every caller checks). The run is on (g_jobRunning set) when it
-  // returns; an earlier Stop does not carry over into it.
+  // (g_jobRunning false: every caller checks). g_jobRunning is set from this call to the
+  // run's end (which comes at once for a missing or empty list), so a second start in
+  // between is refused; an earlier Stop does not carry over into the run.
   void StartBatchRun();
 
   // Starts a job for the address in the address box. False only when the address is not

@@ -76,6 +76,8 @@ CGrabberDlg::CGrabberDlg(const Services& services)
     m_timers[i] = new QTimer(this);
     m_timers[i]->setObjectName(QStringLiteral("timer%1").arg(i + 1));
   }
+  connect(m_timers[0], &QTimer::timeout, this, [this] { m_timed.OnScheduleTick(); });
+  connect(m_timers[1], &QTimer::timeout, this, [this] { m_timed.OnCountdownTick(); });
 
   CreateControls();
   CreateToolBar();

@@ -18,9 +18,11 @@
 
 #include "crawl/GrabberWindow.h"
 #include "jobs/JobController.h"
+#include "jobs/TimedDownload.h"
 #include "ui/BlockingCallGate.h"
 #include "ui/DialogUnits.h"
 #include "ui/KindIcons.h"
+#include "ui/ListFileChooser.h"
 #include "update/UpdateCheck.h"
 
 class QCheckBox;
@@ -67,6 +69,11 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void PostCommand(int commandId);
   // Runs the command's handler now; false for an id that is not in the message map.
   bool OnCommand(int commandId);
+
+  // Runs the address list in urllist.txt (see JobController::StartBatchRun) unless a run is
+  // on, as the batch command does after its dialog and the floating window's drop after
+  // adding an address. Window thread.
+  void StartBatchRun();
 
   // Hides a shown window; shows a hidden or minimised one in front. Without a notification
   // area to come back from, "hide" minimises instead.
@@ -145,6 +152,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void OnStop(int);
   void OnSelectAll(int);
   void OnSelectNone(int);
+  void OnBatchDownload(int);
+  void OnTimedDownload(int);
   void OnBrowseOnline(int);
   void OnViewResults(int);
   void OnSkin(int commandId);
@@ -186,6 +195,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   bool m_shutDown = false;
   JobController m_controller{*this};
   UpdateCheck m_updateCheck;
+  TimedDownload m_timed{*this, [this] { m_controller.StartBatchRun(); }};
+  SystemListFileChooser m_listFiles;
 };
 
 }  // namespace zanbo

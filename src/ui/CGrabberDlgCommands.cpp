@@ -37,8 +37,8 @@ bool CGrabberDlg::OnCommand(int commandId) {
       {cmd::kStop, cmd::kStop, &CGrabberDlg::OnStop},
       {cmd::kSelectAll, cmd::kSelectAll, &CGrabberDlg::OnSelectAll},
       {cmd::kSelectNone, cmd::kSelectNone, &CGrabberDlg::OnSelectNone},
-      {cmd::kBatchDownload, cmd::kBatchDownload, &CGrabberDlg::OnCommandOfLaterWindow},
-      {cmd::kTimedDownload, cmd::kTimedDownload, &CGrabberDlg::OnCommandOfLaterWindow},
+      {cmd::kBatchDownload, cmd::kBatchDownload, &CGrabberDlg::OnBatchDownload},
+      {cmd::kTimedDownload, cmd::kTimedDownload, &CGrabberDlg::OnTimedDownload},
       {cmd::kBrowseOnline, cmd::kBrowseOnline, &CGrabberDlg::OnBrowseOnline},
       {cmd::kViewResults, cmd::kViewResults, &CGrabberDlg::OnViewResults},
       {cmd::kSettings, cmd::kSettings, &CGrabberDlg::OnCommandOfLaterWindow},
@@ -130,8 +130,8 @@ void CGrabberDlg::OnHelp(int) { m_services.desktop->Open(FromGbk(g_helpPath)); }
 
 void CGrabberDlg::OnHomePage(int) { m_services.desktop->Open(MakerSiteAddress()); }
 
-// Batch and timed downloads, the settings and filter-list dialogs and the maker's other
-// software: their windows are not part of the program yet, so their commands do nothing.
+// The settings and filter-list dialogs and the maker's other software: their windows are
+// not part of the program yet, so their commands do nothing.
 void CGrabberDlg::OnCommandOfLaterWindow(int) {}
 
 }  // namespace zanbo

@@ -259,7 +259,7 @@ TEST_F(JobRunTest, BatchRunSavesEachAddressInItsOwnSiteFolder) {
                          {server_.Url("/c.htm"), otherHost + "/b.php?id=1", server_.Url("/a.htm")})
                 .status,
             ListWrite::Written);
-  window_.SetDepthIndex(2);
+  window_.SetDepthIndex(0);  // the list's marker "1" does not count against the depth box
   controller_.StartBatchRun();
   EXPECT_TRUE(g_jobRunning) << "the run is on before its first job starts";
   WaitForRunEnd(60);

@@ -402,8 +402,8 @@ class CGrabberDlgTest : public QObject {
     check(cmd::kStart);  // the address box is blank: refused
     QCOMPARE(f.Pane(ctl::kDownloadPane), QStringLiteral("不支持的网址！"));
 
-    for (int id : {cmd::kBatchDownload, cmd::kTimedDownload, cmd::kSettings, cmd::kFilterList,
-                   cmd::kOtherSoftware1, cmd::kOtherSoftware2, cmd::kOtherSoftware3}) {
+    for (int id : {cmd::kSettings, cmd::kFilterList, cmd::kOtherSoftware1, cmd::kOtherSoftware2,
+                   cmd::kOtherSoftware3}) {
       check(id);
       QVERIFY(f.desktop.opened.isEmpty());
     }
