@@ -42,6 +42,13 @@ TEST_F(SaveLayoutTest, PagesPointAtTheLocalCopies) {
       {"background:url(bg.png)", "background:url(picture\\1_bg.png)"},
       {"<a href=\"a.JPG\">\xC4\xE3", "<a href=\"picture\\1_a.JPG\">\xC4\xE3"},
       {"s.js", "s.js"},
+      // A letter or digit after the extension: no link, nothing counted.
+      {"<script src=\"x.jsp\"></script><a href='y.json'><link href=\"s.css\">",
+       "<script src=\"x.jsp\"></script><a href='y.json'><link href=\"css\\1_s.css\">"},
+      // Videos left as they are still take their number.
+      {"<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\"><a href=\"e.flv\">",
+       "<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\">"
+       "<a href=\"movie\\5_e.flv\">"},
   };
   for (const auto& c : cases) EXPECT_EQ(Localised(c.in), c.out) << c.in;
 }
