@@ -56,6 +56,12 @@ const char* KindOfDottedExtension(const char* q) {
   return "css";
 }
 
+// The longest name of one path component on disk, in bytes once converted.
+constexpr size_t kComponentLimit = 255;
+
+// No GBK byte takes more than three once converted: most names need no closer look.
+bool SurelyFits(size_t gbkBytes) { return gbkBytes * 3 <= kComponentLimit; }
+
 // The localisable extensions, and the video ones that stay unchanged but are numbered as
 // the resource scan numbers them ("rmvb" before "rm": the longer one wins a tie).
 const char kUnlocalisedVideo[] = ".rmvb\3.rm\3.mov\3.avi";
@@ -130,6 +136,8 @@ class LocalisingWriter {
     *at++ = '_';
     size_t prefixEnd = at - prefix;
     std::string_view raw(name, end - name);
+    if (SurelyFits(prefixEnd - kindEnd + raw.size()))
+      return Write(prefix, prefixEnd) ? name : nullptr;
     std::string local = ResourceFileName(number, SafeComponent(raw));
     if (std::string_view(local).substr(prefixEnd - kindEnd) == raw)
       return Write(prefix, prefixEnd) ? name : nullptr;
@@ -207,9 +215,7 @@ std::string ResultFolderPath() {
 }
 
 std::string FitFileName(const std::string& name, size_t keep, size_t reserve) {
-  constexpr size_t kComponentLimit = 255;
-  // No byte takes more than three once converted: most names need no closer look.
-  if (name.size() * 3 + reserve <= kComponentLimit) return name;
+  if (SurelyFits(name.size() + reserve)) return name;
   // The converted size of each GBK character, in the order of the name.
   std::vector<std::pair<size_t, size_t>> chars;  // (bytes in the name, bytes on disk)
   size_t nativeSize = 0;
