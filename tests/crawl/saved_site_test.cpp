@@ -142,6 +142,16 @@ TEST_F(SavedSiteTest, OnlyAnAnswerThatIsTextIsSavedAsAPage) {
   }
 }
 
+// The start page is never queued again through its fragments, nor an empty link fetched.
+TEST_F(SavedSiteTest, FragmentsAndEmptyLinksQueueNoPage) {
+  server_.Add("/index.htm", {.body = "<a href=\"index.htm#top\">1</a><a href=\"#top\">2</a>"
+                                     "<a href=\"\">3</a><a href=\"b.htm#x\">4</a>"});
+  g_depthLimit = 1;
+  Want(1, 0, 0, 0, 0, 0);
+  ASSERT_EQ(RunPage(server_.Url("/index.htm")), 1);
+  EXPECT_EQ(FileText(g_queuePath), "1\x07" + server_.Url("/b.htm") + "\x03");
+}
+
 TEST_F(SavedSiteTest, ABodyCutShortLeavesNoFileAndCountsAsFailed) {
   const std::string big = Binary(300 * 1024);
   struct Case {
