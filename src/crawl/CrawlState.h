@@ -29,8 +29,9 @@ constexpr size_t kPageReadChunk = 10240;
 constexpr size_t kPageReadLimit = kPageBufferSize - kPageReadChunk;  // 1,013,760
 constexpr size_t kSlotBufferSize = 102400;
 constexpr int kResourceSlotCount = 7;
-constexpr size_t kHostSize = 64;
-constexpr size_t kBaseUrlSize = 128;
+// The address parts hold whatever an address can hold.
+constexpr size_t kHostSize = kUrlSize;
+constexpr size_t kBaseUrlSize = kUrlSize;
 constexpr size_t kSiteFolderSize = 512;
 constexpr size_t kDownloadedListSize = 25600;
 constexpr size_t kCssImageListSize = 5120;

@@ -132,8 +132,12 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
     if (!*s) break;
     const char* e = FindAny(s + 1, patterns::kAnchorEndsList);
     if (!e) break;
-    size_t length = e - s;
-    if (length < kUrlSize - 1 && std::strncmp(s, "mailto:", 7) != 0) {
+    // A browser never sends the fragment: "p.htm#top" is p.htm, and "#top" or an empty link
+    // (whose end is the byte right after the anchor start) is the page itself.
+    const char* fragment = static_cast<const char*>(std::memchr(s, '#', e - s));
+    size_t length = patterns::kAnchorEndsList.MatchAt(s) ? 0 : (fragment ? fragment : e) - s;
+    if (length > 0 && static_cast<size_t>(e - s) < kUrlSize - 1 &&
+        std::strncmp(s, "mailto:", 7) != 0) {
       // Control bytes are dropped, as browsers drop line breaks inside an address: an ETX
       // or 0x07 would split the entry or forge a depth marker in the queue file.
       char link[kUrlSize];
@@ -193,6 +197,7 @@ int ResourceScanThread(CrawlTask* task) {
   RunEffect([] {
     g_downloadedList.Clear();
     g_cssImageList.Clear();
+    ResetCssImageDispatch();
   });
   BufferRef page = PageBuffer();
   if (!page) return 1;

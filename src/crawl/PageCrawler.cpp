@@ -1,5 +1,6 @@
 #include "crawl/PageCrawler.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,6 +25,17 @@ namespace {
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
+}
+
+// A page link may lead to a picture or an archive: only an answer that is text (or says
+// nothing of its type) is read as a page. The resource scan saves the others whole.
+bool IsPageType(const std::string& contentType) {
+  std::string type = contentType.substr(0, contentType.find(';'));
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  type.erase(0, type.find_first_not_of(" \t"));
+  type.erase(type.find_last_not_of(" \t") + 1);
+  return type.empty() || type.starts_with("text/") || type.find("html") != std::string::npos ||
+         type.find("xml") != std::string::npos;
 }
 
 const char* const kKindFolders[] = {"text", "picture", "music", "flash", "movie", "css"};
@@ -80,6 +92,11 @@ bool PageFetch::Fetch(char* page) {
     remote_ = HttpFile::Open(request);
   }
   if (!remote_) return false;
+  if (!IsPageType(remote_->ContentType())) {
+    AppendLog(task_->owner, Gbk("不是网页，没有保存：") + remote_->ContentType(),
+              LogPane::Download);
+    return false;
+  }
   char chunk[kPageReadChunk + 1];
   size_t length = 0;
   for (;;) {
@@ -170,7 +187,7 @@ std::string PageFileName(std::string name) {
   if (name.size() < 2 || name.find('.', 1) == std::string::npos) return Gbk("网页.htm");
   size_t query = name.find('?', 1);
   if (query != std::string::npos) name.erase(query);
-  return SafeComponent(name);
+  return FitFileName(SafeComponent(name), 0, kCollisionSuffixRoom);
 }
 
 int PageThread(CrawlTask* task) { return PageFetch(task).Run(); }

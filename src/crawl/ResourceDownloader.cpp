@@ -1,5 +1,7 @@
 #include "crawl/ResourceDownloader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -85,12 +87,73 @@ bool OutsideSizeBounds(const std::string& ext, const char* kind, int64_t length,
   return false;
 }
 
-// One download in one slot; every exit clears the slot's stamp.
+// Hands each picture that the page's stylesheets name to a downloader once: one dispatcher
+// at a time works through the entries not yet handed out, and a stylesheet saved meanwhile
+// only adds entries. The order in which stylesheets finish then changes nothing.
+class CssImageDispatch {
+ public:
+  void Reset() {
+    std::lock_guard lock(mutex_);
+    handedOut_ = 0;
+    running_ = false;
+    ++page_;
+  }
+
+  // True when the caller is to start the dispatcher: there are new entries and none runs.
+  bool Claim(uint32_t* page) {
+    std::lock_guard lock(mutex_);
+    if (running_ || EntryCountLocked() <= handedOut_) return false;
+    running_ = true;
+    *page = page_;
+    return true;
+  }
+
+  // The next entry of the dispatcher of that page and its number; false when it is to end.
+  bool Next(uint32_t page, std::string* entry, int* number) {
+    std::lock_guard lock(mutex_);
+    if (page != page_) return false;
+    std::string list = g_cssImageList.Snapshot();
+    size_t at = 0;
+    for (size_t i = 0; i < handedOut_ && at != std::string::npos; ++i) {
+      at = list.find(ETX, at);
+      if (at != std::string::npos) ++at;
+    }
+    size_t end = at == std::string::npos ? at : list.find(ETX, at);
+    if (end == std::string::npos) {
+      running_ = false;
+      return false;
+    }
+    *entry = list.substr(at, end - at);
+    *number = static_cast<int>(++handedOut_);
+    return true;
+  }
+
+  void Release(uint32_t page) {
+    std::lock_guard lock(mutex_);
+    if (page == page_) running_ = false;
+  }
+
+ private:
+  size_t EntryCountLocked() const {
+    std::string list = g_cssImageList.Snapshot();
+    return static_cast<size_t>(std::count(list.begin(), list.end(), ETX));
+  }
+
+  std::mutex mutex_;
+  size_t handedOut_ = 0;
+  bool running_ = false;
+  uint32_t page_ = 0;
+};
+CssImageDispatch g_cssImageDispatch;
+
+// One download in one slot; every exit clears the slot's stamp. The body goes to a partial
+// file that takes the final name only once it is complete.
 class Download {
  public:
   Download(std::unique_ptr<ResourceItem> item, ThreadSlot& slot, BufferRef buffer)
       : item_(std::move(item)), slot_(slot), buffer_(std::move(buffer)) {}
   ~Download() {
+    if (!partial_.empty()) RemoveFile(partial_);
     RunEffect([this] { slot_.busySince = 0; });
   }
 
@@ -101,16 +164,23 @@ class Download {
   long ReadChunk(char* into, size_t n);
   int SaveStylesheet(File& file, long firstRead);
   int SaveBinary(File& file, long firstRead);
+  bool StartCssImageDispatch();
   int Fail(File* file = nullptr) {
     CloseFetch(remote_, false, file);
     return 0;
+  }
+  // The body could not be read or written whole: nothing is left under the final name and
+  // the download counts as failed (after a terminate the watchdog has counted it).
+  int Broken(File* file = nullptr) {
+    RunEffect([] { ++g_filesFailed; });
+    return Fail(file);
   }
 
   std::unique_ptr<ResourceItem> item_;
   ThreadSlot& slot_;
   BufferRef buffer_;
   std::unique_ptr<HttpFile> remote_;
-  std::string fileName_, ext_, target_;
+  std::string fileName_, ext_, target_, partial_;
 };
 
 bool Download::SplitAddress() {
@@ -135,10 +205,14 @@ long Download::ReadChunk(char* into, size_t n) {
 
 int Download::Run() {
   if (!SplitAddress()) return 0;
-  std::string entry = ETX + std::string(item_->url) + ETX;
+  // A stylesheet picture is handed out once by its dispatcher; it is saved beside the
+  // stylesheet even when the page links the same address.
   bool duplicate = false;
-  RunEffect(
-      [&] { duplicate = g_downloadedList.AppendIfAbsent(entry) == EtxList::Append::Present; });
+  if (!item_->fromStylesheet) {
+    std::string entry = ETX + std::string(item_->url) + ETX;
+    RunEffect(
+        [&] { duplicate = g_downloadedList.AppendIfAbsent(entry) == EtxList::Append::Present; });
+  }
   if (duplicate) return 1;
 
   const char* kind = KindOfExtension(ext_, item_->fromStylesheet);
@@ -163,28 +237,36 @@ int Download::Run() {
     return 1;
   }
 
-  // The first read fills the buffer as far as the body goes, so the HTML test below sees the
-  // body's beginning however the network split it.
-  long got = 0;
-  for (long more; got < static_cast<long>(kSlotBufferSize); got += more) {
-    more = ReadChunk(buffer + got, kSlotBufferSize - got);
-    if (more < 0) return Fail();
-    if (more == 0) break;
-  }
+  // The read waits for a full buffer, so the HTML test below sees the body's beginning
+  // however the network split it.
+  long got = ReadChunk(buffer, kSlotBufferSize);
+  if (got < 0) return Broken();
   // Empty means nothing arrived: a QuickTime file legitimately begins with zero bytes.
   if (got == 0) return Fail();
   buffer[got] = '\0';
   if (StartsWithAny(buffer, "<html>\3<!") > 0) return Fail();
 
   File file;
-  RunEffect([&] { file = File(target_, File::Mode::Write, false); });
+  RunEffect([&] {
+    partial_ = PartialPath(target_);
+    file = File(partial_, File::Mode::Write, false);
+  });
   if (!file.IsOpen()) return Fail();
-  int result = IsExactly(ext_, kStylesheetLike) ? SaveStylesheet(file, got) : SaveBinary(file, got);
+  bool stylesheet = IsExactly(ext_, kStylesheetLike);
+  int result = stylesheet ? SaveStylesheet(file, got) : SaveBinary(file, got);
   if (!result) return 0;
-  bool closed = file.Close();
-  if (!closed || CurrentThreadCancelled()) return Fail();
-  RunEffect([] { ++g_filesSaved; });
+  if (!file.Close()) return Broken();
+  bool saved = false;
+  RunEffect([&] {
+    saved = RenamePath(partial_, target_);
+    if (saved) {
+      partial_.clear();
+      ++g_filesSaved;
+    }
+  });
+  if (!saved) return Fail();
   AppendLog(owner, Gbk("保存到：") + target_, LogPane::Save);
+  if (stylesheet && !StartCssImageDispatch()) return Fail();
   CloseFetch(remote_, false, nullptr);
   return 1;
 }
@@ -197,7 +279,7 @@ int Download::SaveStylesheet(File& file, long firstRead) {
   long got = 0;
   while (text.size() < kMaxLocalisedText && (got = ReadChunk(buffer, kSlotBufferSize)) > 0)
     text.append(buffer, got);
-  if (got < 0) return Fail(&file);
+  if (got < 0) return Broken(&file);
 
   size_t textEnd = std::strlen(text.c_str());
   size_t written = 0;
@@ -207,21 +289,25 @@ int Download::SaveStylesheet(File& file, long firstRead) {
       written = file.Write(std::string_view(text).substr(textEnd)) ? written : 0;
     if (!file.Flush()) written = 0;
   });
-  if (!written) return Fail(&file);
+  if (!written) return Broken(&file);
   // Past the in-memory bound the rest is copied as it comes.
   if (text.size() >= kMaxLocalisedText && !SaveBinary(file, 0)) return 0;
-
-  bool pictures = !g_cssImageList.Empty();
-  if (pictures) {
-    bool started = false;
-    RunEffect([&] {
-      ThreadHandle thread = ThreadHandle::Start([] { return CssImageThread(&g_task); });
-      started = static_cast<bool>(thread);
-      g_cssImageThread.hThread.Set(thread);
-    });
-    if (!started) return Fail(&file);
-  }
   return 1;
+}
+
+// The pictures the saved stylesheet added to g_cssImageList go to the dispatcher, which is
+// started unless it runs already.
+bool Download::StartCssImageDispatch() {
+  bool started = true;
+  RunEffect([&] {
+    uint32_t page = 0;
+    if (!g_cssImageDispatch.Claim(&page)) return;
+    ThreadHandle thread = ThreadHandle::Start([page] { return CssImageThread(&g_task, page); });
+    started = static_cast<bool>(thread);
+    g_cssImageThread.hThread.Set(thread);
+    if (!started) g_cssImageDispatch.Release(page);
+  });
+  return started;
 }
 
 // Everything else is saved exactly as it arrives (the network layer has undone any
@@ -235,11 +321,11 @@ int Download::SaveBinary(File& file, long firstRead) {
       // to reach the file when it is closed.
       RunEffect(
           [&] { written = file.Write(std::string_view(buffer, got)) && file.Flush() ? got : 0; });
-      if (written == 0) return Fail(&file);
+      if (written == 0) return Broken(&file);
     }
     got = ReadChunk(buffer, kSlotBufferSize);
     if (got == 0) return 1;
-    if (got < 0) return Fail(&file);
+    if (got < 0) return Broken(&file);
   }
 }
 
@@ -287,15 +373,25 @@ bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
   }
 }
 
-int CssImageThread(CrawlTask* task) {
+void ResetCssImageDispatch() { g_cssImageDispatch.Reset(); }
+
+int CssImageThread(CrawlTask* task, uint32_t page) {
+  // An early end lets a later stylesheet start a dispatcher again; after the last entry
+  // Next has done so, and a dispatcher may already run again.
+  struct Release {
+    uint32_t page;
+    bool early = true;
+    ~Release() {
+      if (early) g_cssImageDispatch.Release(page);
+    }
+  } release{page};
   if (!task || !*task->url || !task->owner) return 0;
-  RunEffect([] { g_downloadedList.Clear(); });
-  std::string list = g_cssImageList.Snapshot();
-  if (list.find(ETX) == std::string::npos) return 1;
-  int number = 0;
-  for (size_t at = 0, end; (end = list.find(ETX, at)) != std::string::npos; at = end + 1) {
-    std::string entry = list.substr(at, end - at);
-    ++number;
+  std::string entry;
+  for (int number = 0;;) {
+    if (!g_cssImageDispatch.Next(page, &entry, &number)) {
+      release.early = false;
+      return 1;
+    }
     if (entry.size() >= 512) return 0;
     auto item = std::make_unique<ResourceItem>();
     ResolveLink(entry.c_str(), task->url, item->url);
@@ -304,7 +400,6 @@ int CssImageThread(CrawlTask* task) {
     item->seq = static_cast<int16_t>(number);
     if (!DispatchToSlot(std::move(item), true)) return 0;
   }
-  return 1;
 }
 
 }  // namespace zanbo

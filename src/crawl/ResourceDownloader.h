@@ -2,6 +2,7 @@
 // resource slots, and the dispatcher of the pictures that saved stylesheets name.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace zanbo {
@@ -14,9 +15,13 @@ struct ResourceItem;
 // made local. 1 when the item was handled (saved, a duplicate, or filtered by size).
 int ResourceDownloadThread(std::unique_ptr<ResourceItem> item);
 
-// Thread routine: hands every picture of g_cssImageList to a downloader in slot 0, one at a
-// time. 1 after the whole list, 0 on an early stop.
-int CssImageThread(CrawlTask* task);
+// Thread routine: hands the pictures of g_cssImageList that no dispatcher of this page has
+// handed out yet to a downloader in slot 0, one at a time, until none is left. 1 then, 0 on
+// an early stop. page identifies the page whose downloader started it.
+int CssImageThread(CrawlTask* task, uint32_t page);
+// A new page: no stylesheet picture handed out yet, no dispatcher running. Called where
+// g_cssImageList is cleared.
+void ResetCssImageDispatch();
 
 // Starts a downloader for item in the first free slot of 0..g_threadCount-1 (only slot 0
 // when slotZeroOnly), waiting while they are all busy. The claim and the start happen under

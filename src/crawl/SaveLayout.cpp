@@ -1,7 +1,16 @@
 #include "crawl/SaveLayout.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "crawl/CrawlState.h"
 #include "crawl/TextMatch.h"
@@ -47,6 +56,20 @@ const char* KindOfDottedExtension(const char* q) {
   return "css";
 }
 
+// The longest name of one path component on disk, in bytes once converted.
+constexpr size_t kComponentLimit = 255;
+
+// No GBK byte takes more than three once converted: most names need no closer look.
+bool SurelyFits(size_t gbkBytes) { return gbkBytes * 3 <= kComponentLimit; }
+
+// The localisable extensions, and the video ones that stay unchanged but are numbered as
+// the resource scan numbers them ("rmvb" before "rm": the longer one wins a tie).
+const char kUnlocalisedVideo[] = ".rmvb\3.rm\3.mov\3.avi";
+const std::string kWriterExtensionsText =
+    std::string(patterns::kLocalisableDotted) + ETX + kUnlocalisedVideo;
+const PatternList kWriterExtensions(kWriterExtensionsText.c_str());
+const PatternList kUnlocalisedVideoList(kUnlocalisedVideo);
+
 class LocalisingWriter {
  public:
   LocalisingWriter(File* file, bool stylesheet) : file_(file), stylesheet_(stylesheet) {}
@@ -54,18 +77,28 @@ class LocalisingWriter {
   size_t Run(char* text) {
     const char* start = text;
     int n = 0;
-    for (char* q = FindAny(text, patterns::kLocalisableDottedList, &n); q;) {
+    for (char* q = FindAny(text, kWriterExtensions, &n); q;) {
+      // A letter or digit after it means no extension (.jsp, .json), as for the scan.
+      if (IsAlnum(q[n])) {
+        q = FindAny(q + 1, kWriterExtensions, &n);
+        continue;
+      }
+      if (kUnlocalisedVideoList.MatchAt(q)) {
+        if (AddressStart(start, q)) counters_.Next("movie");
+        q = FindAny(q + n, kWriterExtensions, &n);
+        continue;
+      }
       BlankDottedTail(q, n);
       const char* s = AddressStart(start, q);
       if (s) {
         if (s[1] == ' ') ++s;
         if (s[0] == '=' || s[1] == '"') ++s;
         if (!Write(start, s - start)) return 0;
-        if (!WritePrefix(s, q, n)) return 0;
-        start = FileNameStart(s, q);
+        start = WriteLocalName(s, q, n);
+        if (!start) return 0;
       }
       if (!q[n]) break;
-      q = FindAny(q + 4, patterns::kLocalisableDottedList, &n);
+      q = FindAny(q + 4, kWriterExtensions, &n);
     }
     if (!Write(start, std::strlen(start))) return 0;
     return written_;
@@ -80,27 +113,40 @@ class LocalisingWriter {
     while (p < q + 23 && IsAlnum(*p)) *p++ = ' ';
   }
 
-  // After the last "/" or double quote between s and q, so the remote name is kept.
+  // After the last "/" or double quote between s and q: where the remote name begins.
   static const char* FileNameStart(const char* s, const char* q) {
     for (const char* p = q - 1; p >= s; --p)
       if (*p == '/' || *p == '"') return p + 1;
     return s;
   }
 
-  // "kind\N_" ("N_" without a kind): a link relative to the saved page, so it keeps "\".
-  bool WriteNumberPrefix(const char* kind, int number) {
+  // Writes "kind\N_" ("N_" without a kind; a link relative to the saved page, so it keeps
+  // "\"), after which the remote name follows unchanged. A name that the disk cannot hold
+  // is written whole, shortened as the downloader saves it. Returns where the text goes
+  // on, null when a write failed.
+  const char* WriteLocalPrefix(const char* kind, int number, const char* name, const char* end) {
     char prefix[32];
-    char* end = prefix;
+    char* at = prefix;
     if (*kind) {
-      end = ::stpcpy(prefix, kind);
-      *end++ = '\\';
+      at = ::stpcpy(prefix, kind);
+      *at++ = '\\';
     }
-    end = std::to_chars(end, prefix + sizeof prefix - 1, number).ptr;
-    *end++ = '_';
-    return Write(prefix, end - prefix);
+    size_t kindEnd = at - prefix;
+    at = std::to_chars(at, prefix + sizeof prefix - 1, number).ptr;
+    *at++ = '_';
+    size_t prefixEnd = at - prefix;
+    std::string_view raw(name, end - name);
+    if (SurelyFits(prefixEnd - kindEnd + raw.size()))
+      return Write(prefix, prefixEnd) ? name : nullptr;
+    std::string local = ResourceFileName(number, SafeComponent(raw));
+    if (std::string_view(local).substr(prefixEnd - kindEnd) == raw)
+      return Write(prefix, prefixEnd) ? name : nullptr;
+    if (kindEnd && !Write(prefix, kindEnd)) return nullptr;
+    return Write(local.data(), local.size()) ? end : nullptr;
   }
 
-  bool WritePrefix(const char* s, const char* q, int n) {
+  const char* WriteLocalName(const char* s, const char* q, int n) {
+    const char* name = FileNameStart(s, q);
     if (stylesheet_ && StartsWithAny(q, patterns::kPicturesDottedList)) {
       // Numbered by the entry's place in the shared list, which is the number the picture
       // dispatcher saves it under, also when several stylesheets of a page name pictures.
@@ -108,10 +154,10 @@ class LocalisingWriter {
       entry += ETX;
       int number = 0;
       if (g_cssImageList.AppendIfAbsent(entry, &number) == EtxList::Append::Full) number = 0;
-      return WriteNumberPrefix("", number);
+      return WriteLocalPrefix("", number, name, q + n);
     }
     const char* kind = KindOfDottedExtension(q);
-    return WriteNumberPrefix(kind, counters_.Next(kind));
+    return WriteLocalPrefix(kind, counters_.Next(kind), name, q + n);
   }
 
   bool Write(const char* data, size_t n) {
@@ -168,9 +214,67 @@ std::string ResultFolderPath() {
   return path;
 }
 
+std::string FitFileName(const std::string& name, size_t keep, size_t reserve) {
+  if (SurelyFits(name.size() + reserve)) return name;
+  // The converted size of each GBK character, in the order of the name.
+  std::vector<std::pair<size_t, size_t>> chars;  // (bytes in the name, bytes on disk)
+  size_t nativeSize = 0;
+  for (size_t i = 0; i < name.size();) {
+    unsigned char c = name[i];
+    size_t bytes = c >= 0x81 && c <= 0xFE && i + 1 < name.size() ? 2 : 1;
+    size_t native = c < 0x80 ? 1 : GbkToUtf8(std::string_view(name).substr(i, bytes)).size();
+    chars.emplace_back(bytes, native);
+    nativeSize += native;
+    i += bytes;
+  }
+  if (nativeSize + reserve <= kComponentLimit) return name;
+
+  constexpr size_t kLongestKeptExtension = 32;
+  keep = std::min(keep, name.size());
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < keep || name.size() - dot > kLongestKeptExtension)
+    dot = name.size();
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "~%08x", hash);
+
+  // Everything but the stem's end counts against the limit; the stem keeps whole
+  // characters while they fit.
+  size_t fixed = std::strlen(mark) + reserve;
+  size_t at = 0, stemEnd = 0;
+  for (const auto& [bytes, native] : chars) {
+    if (at < keep || at >= dot) fixed += native;
+    at += bytes;
+  }
+  at = 0;
+  for (const auto& [bytes, native] : chars) {
+    if (at >= keep && at < dot) {
+      if (fixed + native > kComponentLimit) break;
+      fixed += native;
+    }
+    at += bytes;
+    if (at <= dot) stemEnd = at;
+  }
+  stemEnd = std::max(stemEnd, keep);
+  return name.substr(0, stemEnd) + mark + name.substr(dot);
+}
+
+std::string ResourceFileName(int seq, const std::string& name) {
+  std::string number = std::to_string(seq) + "_";
+  return FitFileName(number + name, number.size());
+}
+
 std::string ResourcePath(const char* kind, int seq, const std::string& fileName) {
   std::string folder = g_classifyByType ? g_saveRoot + "/" + TypeTopFolder() : SiteFolderPath();
-  return folder + "/" + kind + "/" + std::to_string(seq) + "_" + fileName;
+  return folder + "/" + kind + "/" + ResourceFileName(seq, fileName);
+}
+
+std::string PartialPath(const std::string& target) {
+  static std::atomic<uint32_t> next{0};
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  return folder + ".zanbo" + std::to_string(::getpid()) + "_" + std::to_string(++next) + ".part";
 }
 
 std::string CollisionFreePath(const std::string& firstPath) {

@@ -19,8 +19,21 @@ void EnsureFolder(const char* site, const char* kind);
 std::string DownloadRecordPath();  // the by-site "下载记录.txt" of g_siteFolder
 std::string SaveRecordPath();      // the by-site "保存记录.txt" of g_siteFolder
 std::string ResultFolderPath();    // the folder the result command opens
-// The saved file of a resource: <layout>/<kind>/<seq>_<name>; name must be a safe component.
+// A file name that fits one path component on disk (255 bytes once converted). A longer
+// one keeps its first keep bytes (a number), its extension and room for reserve more bytes
+// (a collision suffix); it loses the end of its stem and gains "~" and a hash of the whole
+// name, so that different long names stay different.
+std::string FitFileName(const std::string& name, size_t keep = 0, size_t reserve = 0);
+// What CollisionFreePath may add to a name ("_" and a number).
+constexpr size_t kCollisionSuffixRoom = 8;
+// "<seq>_<name>" as a resource is saved and a localised page links to it; name must be a
+// safe component.
+std::string ResourceFileName(int seq, const std::string& name);
+// The saved file of a resource: <layout>/<kind>/<ResourceFileName>.
 std::string ResourcePath(const char* kind, int seq, const std::string& fileName);
+// A short name beside target, unique in this process, for writing a download until it is
+// complete.
+std::string PartialPath(const std::string& target);
 
 // firstPath when nothing exists there, else the first free name_1.ext, name_2.ext, ...
 // (name_1 ... when the last "." is not inside the file name).

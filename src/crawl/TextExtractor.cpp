@@ -118,7 +118,9 @@ std::string TextFileName(const char* address) {
   }
   if (name.empty()) return "index";
   size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) return SafeComponent(name.substr(0, dot));
+  if (dot != std::string::npos && dot > 0)
+    return FitFileName(SafeComponent(name.substr(0, dot)), 0,
+                       std::strlen(".txt") + kCollisionSuffixRoom);
   return Gbk("网页文本");
 }
 

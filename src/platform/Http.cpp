@@ -198,22 +198,26 @@ struct HttpFile::Transfer {
     result = code;
   }
 
+  // Fills out with n bytes, or with what is left when the body ends first.
   long Read(char* out, size_t n) {
-    if (Aborted()) return -1;
-    if (begin == end) {
+    size_t got = 0;
+    for (;;) {
+      if (Aborted()) return -1;
+      size_t count = std::min(n - got, end - begin);
+      std::memcpy(out + got, buffer.get() + begin, count);
+      begin += count;
+      got += count;
+      if (begin == end) begin = end = 0;
+      if (got == n) return static_cast<long>(got);
       if (paused) {
         paused = false;
         // The callback may run inside this call and refill the (now empty) buffer.
         if (curl_easy_pause(easy, CURLPAUSE_CONT) != CURLE_OK) Finish(CURLE_RECV_ERROR);
+        if (begin != end) continue;
       }
-      if (begin == end && !done && !RunUntil([this] { return begin != end; })) return -1;
-      if (begin == end) return result == CURLE_OK ? 0 : -1;
+      if (done) return result == CURLE_OK ? static_cast<long>(got) : -1;
+      if (!RunUntil([this] { return begin != end; })) return -1;
     }
-    size_t count = std::min(n, end - begin);
-    std::memcpy(out, buffer.get() + begin, count);
-    begin += count;
-    if (begin == end) begin = end = 0;
-    return static_cast<long>(count);
   }
 
   static size_t OnBody(char* data, size_t, size_t n, void* self) {
@@ -274,7 +278,8 @@ std::unique_ptr<HttpFile> HttpFile::Open(const HttpRequest& request) {
   if (!transfer->Start(request)) return nullptr;
   Transfer& t = *transfer;
   if (!t.RunUntil([&t] { return t.finalHeaders; })) return nullptr;
-  if (t.done && t.result != CURLE_OK) return nullptr;
+  // A transfer that failed after the final headers is a body cut short: Read reports it.
+  if (t.done && t.result != CURLE_OK && !t.finalHeaders) return nullptr;
   return std::unique_ptr<HttpFile>(new HttpFile(std::move(transfer)));
 }
 
@@ -283,6 +288,13 @@ int64_t HttpFile::Size() const {
   if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
     return -1;
   return length;
+}
+
+std::string HttpFile::ContentType() const {
+  const char* type = nullptr;
+  if (curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_TYPE, &type) != CURLE_OK || !type)
+    return {};
+  return type;
 }
 
 long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Read(buffer, n); }

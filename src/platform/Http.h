@@ -32,9 +32,10 @@ class HttpFile {
  public:
   // Sends the request with the agent "Mozilla/5.0", follows up to 20 redirects that stay on
   // http and https, and waits for the final response's headers. Null on any network error
-  // (refused, name not found, certificate refused, too many or forbidden redirects) and when
-  // the calling thread is terminated. Any HTTP status is a success: a 404 page is read like
-  // any other body. HTTPS verifies the certificate chain but accepts a wrong date or name.
+  // before them (refused, name not found, certificate refused, too many or forbidden
+  // redirects) and when the calling thread is terminated; a body cut short is Read's error. Any
+  // HTTP status is a success: a 404 page is read like any other body. HTTPS verifies the
+  // certificate chain but accepts a wrong date or name.
   static std::unique_ptr<HttpFile> Open(const HttpRequest& request);
 
   HttpFile(const HttpFile&) = delete;
@@ -43,8 +44,13 @@ class HttpFile {
 
   // Content-Length as the server reported it (before any decoding), -1 when it sent none.
   int64_t Size() const;
-  // Up to n bytes of the body, blocking until at least one is there; 0 at its end; -1 when
-  // the connection failed (including a body cut short) or the thread was terminated.
+  // The Content-Type header of the final response as sent ("text/html; charset=gbk"),
+  // empty when there was none.
+  std::string ContentType() const;
+  // n bytes of the body, blocking until they are all there; fewer only at the body's end
+  // (0 once it has ended); -1 when the connection failed (including a body cut short) or the
+  // thread was terminated. A slow server keeps one read waiting, so a time-out on the read
+  // bounds the whole transfer's pace, and a long body is cut where the caller asked.
   long Read(char* buffer, size_t n);
 
  private:

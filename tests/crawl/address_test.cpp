@@ -126,16 +126,29 @@ TEST_F(AddressTest, SiteNameIsKeptBelowTheStartPage) {
   EXPECT_STREQ(g_host, "w.y.com");
 }
 
-TEST_F(AddressTest, OversizedPartsAreRefusedNotCut) {
-  SplitPageAddress("http://ok/x", nullptr);
-  std::string longHost = "http://" + std::string(60, 'h') + "/x";
-  EXPECT_EQ(SplitPageAddress(longHost.c_str(), nullptr), SplitResult::Unusable);
-  std::string longBase = "http://h/" + std::string(130, 'd') + "/p.htm";
-  EXPECT_EQ(SplitPageAddress(longBase.c_str(), nullptr), SplitResult::Unusable);
-  EXPECT_STREQ(g_hostUrl, "http://ok");  // the previous page's parts stay whole
-  std::string fits = "http://" + std::string(56, 'h') + "/";
-  EXPECT_EQ(SplitPageAddress(fits.c_str(), nullptr), SplitResult::Derived);
-  EXPECT_EQ(std::strlen(g_hostUrl), 63u);
+// Hosts and folders as long as an address allows are held whole; only what no address of
+// 1,999 bytes could hold is refused, never cut.
+TEST_F(AddressTest, LongPartsAreHeldWholeAndOversizedOnesRefusedNotCut) {
+  const std::string longHost = std::string(60, 'h') + ".example.com";
+  const std::string longDir = "/" + std::string(1900, 'd');
+  struct Case {
+    std::string address;
+    SplitResult result;
+    std::string hostUrl, baseUrl;
+  } cases[] = {
+      {"http://" + longHost + "/x", SplitResult::Derived, "http://" + longHost,
+       "http://" + longHost},
+      {"https://h" + longDir + "/", SplitResult::Derived, "https://h", "https://h" + longDir + "/"},
+      {"http://h" + longDir + "/p.htm", SplitResult::Derived, "http://h", "http://h" + longDir},
+      {"http://h" + longDir + std::string(100, 'd') + "/", SplitResult::Unusable, "http://ok",
+       "http://ok"},
+  };
+  for (const auto& c : cases) {
+    SplitPageAddress("http://ok/x", nullptr);
+    EXPECT_EQ(SplitPageAddress(c.address.c_str(), nullptr), c.result) << c.address.size();
+    EXPECT_EQ(g_hostUrl, c.hostUrl) << c.address.size();
+    EXPECT_EQ(g_baseUrl, c.baseUrl) << c.address.size();
+  }
 }
 
 TEST(MakeFolderName, Table) {

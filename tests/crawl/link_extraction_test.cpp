@@ -90,6 +90,10 @@ TEST_F(LinkExtractionTest, QueuesEachNewSameSiteAnchorOnce) {
       {"<a href=\"" + longest + "\">", {longest}},  // 1,998 bytes
       {"<a href=\"" + tooLong + "\">", {}},
       {"<a href=\"a.htm", {}},  // no end
+      // The fragment is never part of the address; nothing left means the page itself.
+      {"<a href=\"p.htm#top\"><a href=\"#top\"><a href=#>", {}},
+      {"<a href=\"a.htm#x\">1</a><a href='a.htm'>2</a>", {"http://www.s.com/d/a.htm"}},
+      {"<a href=\"\">e</a><a href=''>e</a><a href=>e</a>", {}},
   };
   g_depthLimit = 1;
   for (const auto& c : cases) {

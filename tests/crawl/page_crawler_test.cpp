@@ -184,10 +184,10 @@ TEST(PageFileName, Table) {
 }
 
 TEST_F(PageCrawlerTest, FailuresAbandonThePageBeforeAnythingIsSaved) {
-  // The base address (scheme, host and folder) must fit 127 bytes.
+  // A long base address (scheme, host and folder) is no failure.
   const size_t folder = 127 - server_.Url("").size() - 1;
   const std::string fits = "/" + std::string(folder, 'd') + "/p.htm";
-  const std::string tooLong = "/" + std::string(folder + 1, 'd') + "/p.htm";
+  const std::string tooLong = "/" + std::string(folder + 1000, 'd') + "/p.htm";
   const std::string links = "<a href=\"x.htm\">x</a>";
   server_.Add("/empty.htm", {.body = ""});
   server_.Add(fits, {.body = links});
@@ -199,7 +199,7 @@ TEST_F(PageCrawlerTest, FailuresAbandonThePageBeforeAnythingIsSaved) {
   } cases[] = {
       {server_.Url("/empty.htm"), 0, Gbk("网页下载没有完成！\r\n") + "\n"},
       {"http://127.0.0.1:1/refused.htm", 0, ""},
-      {server_.Url(tooLong), 0, ""},
+      {server_.Url(tooLong), 1, Gbk("网页下载完成！\n")},
       {server_.Url(fits), 1, Gbk("网页下载完成！\n")},
   };
   g_depthLimit = 1;
@@ -216,7 +216,7 @@ TEST_F(PageCrawlerTest, FailuresAbandonThePageBeforeAnythingIsSaved) {
     EXPECT_EQ(PathExists(TopFolder()), c.result == 1) << c.url;
     EXPECT_EQ(PathExists(g_queuePath), c.result == 1) << c.url;
   }
-  EXPECT_EQ(g_pagesFetched, 1);
+  EXPECT_EQ(g_pagesFetched, 2);
 }
 
 class PageCrawlerHttpsTest : public PageCrawlerTest {
@@ -250,27 +250,31 @@ TEST_F(PageCrawlerHttpsTest, AcceptsAWrongDateOrHostButNotAnUnknownIssuer) {
   }
 }
 
+// A long page is cut after the chunk that crosses the read limit, at exactly the buffer's
+// size however the network splits the body.
 TEST_F(PageCrawlerTest, PageBufferHoldsAtMostOneChunkPastTheReadLimit) {
   struct Case {
     size_t bodyBytes;
-    bool whole;
-  } cases[] = {{kPageReadLimit, true}, {kPageReadLimit + 1, true}, {1100000, false}};
+    size_t pieceBytes;  // 0: sent at once
+    size_t kept;
+  } cases[] = {
+      {kPageReadLimit, 0, kPageReadLimit}, {kPageReadLimit + 1, 0, kPageReadLimit + 1},
+      {1100000, 0, kPageBufferSize},       {1100000, 3000, kPageBufferSize},
+      {1100000, 10007, kPageBufferSize},
+  };
   Want(1, 0, 0, 0, 0, 0);
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bodyBytes << " bytes in pieces of " << c.pieceBytes);
     std::string body(c.bodyBytes, '\0');
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
-    const std::string path = "/big" + std::to_string(c.bodyBytes) + ".htm";
-    server_.Add(path, {.body = body});
-    ASSERT_EQ(RunPage(server_.Url(path)), 1) << c.bodyBytes;
+    const std::string path =
+        "/big" + std::to_string(c.bodyBytes) + "_" + std::to_string(c.pieceBytes) + ".htm";
+    server_.Add(path, {.body = body, .pieceBytes = c.pieceBytes, .pieceGapMs = 1});
+    ASSERT_EQ(RunPage(server_.Url(path)), 1);
     const char* buffer = PageBuffer()->data();
     size_t length = std::strlen(buffer);
     EXPECT_EQ(buffer[kPageBufferSize], '\0');
-    if (c.whole) {
-      EXPECT_EQ(length, c.bodyBytes);
-    } else {
-      EXPECT_GT(length, kPageReadLimit);
-      EXPECT_LE(length, kPageBufferSize);
-    }
+    EXPECT_EQ(length, c.kept);
     EXPECT_EQ(std::memcmp(buffer, body.data(), length), 0);
     EXPECT_EQ(FileSize(SitePath(path.substr(1))), static_cast<int64_t>(length));
   }

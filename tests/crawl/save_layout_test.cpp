@@ -42,6 +42,13 @@ TEST_F(SaveLayoutTest, PagesPointAtTheLocalCopies) {
       {"background:url(bg.png)", "background:url(picture\\1_bg.png)"},
       {"<a href=\"a.JPG\">\xC4\xE3", "<a href=\"picture\\1_a.JPG\">\xC4\xE3"},
       {"s.js", "s.js"},
+      // A letter or digit after the extension: no link, nothing counted.
+      {"<script src=\"x.jsp\"></script><a href='y.json'><link href=\"s.css\">",
+       "<script src=\"x.jsp\"></script><a href='y.json'><link href=\"css\\1_s.css\">"},
+      // Videos left as they are still take their number.
+      {"<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\"><a href=\"e.flv\">",
+       "<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\">"
+       "<a href=\"movie\\5_e.flv\">"},
   };
   for (const auto& c : cases) EXPECT_EQ(Localised(c.in), c.out) << c.in;
 }
@@ -90,6 +97,40 @@ TEST_F(SaveLayoutTest, FoldersAndPathsOfBothLayouts) {
   EXPECT_EQ(ResultFolderPath(), type);
   EXPECT_EQ(ResourcePath("music", 1, "m.mp3"), type + "/music/1_m.mp3");
   EXPECT_EQ(DownloadRecordPath(), site + "/" + Gbk("下载记录.txt"));  // always by site
+}
+
+// Names the disk cannot hold are cut to 255 bytes once converted, on a character boundary,
+// keeping the number, the extension and room for a collision suffix; names that differ
+// stay different, and a name that fits is left alone.
+TEST(FitFileName, KeepsNumberExtensionAndUniqueness) {
+  std::string chinese;
+  while (chinese.size() < 400) chinese += Gbk("中文字");  // 3 bytes on disk per 2 in GBK
+  const std::string ascii(300, 'a');
+  struct Case {
+    std::string name;
+    size_t keep, reserve;
+    std::string head, tail;  // of the result
+  } cases[] = {
+      {"12_" + ascii + ".jpg", 3, 0, "12_aaa", ".jpg"},
+      {"7_" + chinese + ".png", 2, 0, "7_" + chinese.substr(0, 6), ".png"},
+      {chinese + ".htm", 0, 8, chinese.substr(0, 6), ".htm"},
+      {"1_" + ascii + ".css?v=" + std::string(40, '9'), 2, 0, "1_aaa", ""},  // no extension
+      {"1_" + ascii + "." + Gbk("中"), 2, 0, "1_aaa", "." + Gbk("中")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(GbkToUtf8(c.name).substr(0, 20));
+    const std::string fitted = FitFileName(c.name, c.keep, c.reserve);
+    EXPECT_LE(GbkToUtf8(fitted).size() + c.reserve, 255u);
+    EXPECT_GE(GbkToUtf8(fitted).size() + c.reserve, 245u);  // cut no more than needed
+    EXPECT_TRUE(fitted.starts_with(c.head)) << fitted;
+    EXPECT_TRUE(fitted.ends_with(c.tail)) << fitted;
+    EXPECT_EQ(Utf8ToGbk(GbkToUtf8(fitted)), fitted) << "a character was split";
+    EXPECT_EQ(fitted.find('/'), std::string::npos);
+  }
+  EXPECT_NE(FitFileName("1_" + ascii + "x.jpg", 2), FitFileName("1_" + ascii + "y.jpg", 2));
+  EXPECT_EQ(FitFileName("1_" + std::string(253, 'a'), 2), "1_" + std::string(253, 'a'));
+  EXPECT_EQ(FitFileName(std::string(243, 'a') + ".htm", 0, 8), std::string(243, 'a') + ".htm");
+  EXPECT_EQ(ResourceFileName(3, ascii).substr(0, 5), "3_aaa");
 }
 
 TEST_F(SaveLayoutTest, AHostileSiteNameStaysInsideTheSaveFolder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -30,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A small GBK site over three levels: index -> a, b; a -> c (and back to index); c names
-// m.mp3 in an anchor, which is queued as a page of depth 3 as well.
+// m.mp3 in an anchor, which is queued as a page of depth 3 as well but answers no page.
 void AddSite(test::TestServer& server) {
   auto page = [](const std::string& body) {
     test::Response r;
@@ -110,7 +111,7 @@ TEST_F(JobRunTest, DepthLimitsHowFarTheCrawlGoes) {
   struct Case {
     int depthIndex;
     int pages;
-  } cases[] = {{0, 1}, {1, 3}, {2, 4}, {10, 5}};
+  } cases[] = {{0, 1}, {1, 3}, {2, 4}, {10, 4}};
   for (const auto& c : cases) {
     RemoveFile(g_historyPath);
     int before = server_.RequestCount("/c.htm");
@@ -147,7 +148,7 @@ TEST_F(JobRunTest, SavesTheSiteWithLocalLinksAndRecords) {
   EXPECT_EQ(*ReadWholeFile(site + "/text/b.txt", true), Gbk("  文本\n第二行 x A   "));
   std::string records = *ReadWholeFile(site + "/" + Gbk("下载记录.txt"));
   EXPECT_EQ(records.find(Gbk("网页url：") + server_.Url("/") + "\r\n" + Gbk("时间：")), 0u);
-  EXPECT_NE(records.find(Gbk("全部下载完成！共下载了5个网页")), std::string::npos);
+  EXPECT_NE(records.find(Gbk("全部下载完成！共下载了4个网页")), std::string::npos);
   EXPECT_EQ(server_.RequestCount("/img/logo.gif"), 1);
 }
 
@@ -326,6 +327,33 @@ TEST_F(JobRunTest, AHangingPageIsAbandonedAndTheRunEnds) {
   EXPECT_EQ(
       LastDownloadLine().find(Gbk("下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。")),
       0u);
+}
+
+// A server that sends a byte a second, or a body that never ends, holds a download no longer
+// than the watchdog's limit: both are abandoned, counted, and leave no file behind.
+TEST_F(JobRunTest, TricklingAndEndlessDownloadsAreAbandonedAndTheRunEnds) {
+  server_.Add("/slow.htm", {.body = "<img src=\"/trickle.jpg\"><embed src=\"/endless.zip\">"});
+  server_.Add("/trickle.jpg", {.contentType = "image/jpeg",
+                               .body = "GIF89a" + std::string(200, 'g'),
+                               .pieceBytes = 1,
+                               .pieceGapMs = 1000});
+  server_.Add("/endless.zip", {.contentType = "application/zip",
+                               .body = std::string(100, 'z'),
+                               .noContentLength = true,
+                               .pieceBytes = 100,
+                               .pieceGapMs = 100,
+                               .endless = true});
+  Run(server_.Url("/slow.htm"), 0, 60);
+  auto lines = window_.PaneLines(LogPane::Download);
+  for (const char* path : {"/trickle.jpg", "/endless.zip"}) {
+    const std::string timeout =
+        Gbk("连接网络超时\r\n") + server_.Url(path) + Gbk("下载没有完成") + "\n";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), timeout), 1) << path;
+  }
+  EXPECT_NE(LastDownloadLine().find(Gbk("有2个文件未能下载")), std::string::npos)
+      << LastDownloadLine();
+  EXPECT_FALSE(PathExists(SiteFolder() + "/picture/1_trickle.jpg"));
+  EXPECT_FALSE(PathExists(SiteFolder() + "/css/1_endless.zip"));
 }
 
 TEST(ElapsedPhrase, Table) {

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/AutoResetEvent.h"
 #include "platform/Thread.h"
@@ -198,6 +200,27 @@ TEST(Http, ConnectionRefusedGivesNull) {
   EXPECT_FALSE(HttpFile::Open({.url = url}));
 }
 
+// However the network splits the body, a read gives all it asked for until the body ends.
+TEST_F(HttpTest, AReadWaitsForTheBytesItAskedFor) {
+  const std::string body = Repeated("0123456789", 10000);
+  for (bool withLength : {true, false}) {
+    SCOPED_TRACE(withLength ? "with length" : "without length");
+    server_.Add("/paced",
+                {.body = body, .noContentLength = !withLength, .pieceBytes = 100, .pieceGapMs = 1});
+    auto file = HttpFile::Open({.url = server_.Url("/paced")});
+    ASSERT_TRUE(file);
+    std::vector<long> reads;
+    std::string got;
+    char buffer[3000];
+    for (long n; (n = file->Read(buffer, sizeof buffer)) > 0;) {
+      reads.push_back(n);
+      got.append(buffer, n);
+    }
+    EXPECT_EQ(reads, (std::vector<long>{3000, 3000, 3000, 1000}));
+    EXPECT_EQ(got, body);
+  }
+}
+
 TEST_F(HttpTest, BodyCutShortIsAReadError) {
   server_.Add(
       "/cut",
@@ -220,7 +243,7 @@ TEST_F(HttpTest, TerminateEndsABlockedOpenAndABlockedRead) {
   ThreadHandle reading = ThreadHandle::Start([&] {
     auto file = HttpFile::Open({.url = server_.Url("/stall")});
     char buffer[4096];
-    if (!file || file->Read(buffer, sizeof buffer) != 1000) return 1;
+    if (!file || file->Read(buffer, 1000) != 1000) return 1;
     firstBytes.Set();
     return file->Read(buffer, sizeof buffer) == -1 ? 0 : 2;
   });

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "crawl/CrawlState.h"
+#include "crawl/ResourceDownloader.h"
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
 
@@ -19,6 +20,7 @@ void ResetCrawlState() {
   std::memset(g_siteFolder, 0, kSiteFolderSize);
   g_downloadedList.Clear();
   g_cssImageList.Clear();
+  ResetCssImageDispatch();
   g_saveRoot.clear();
   g_classifyByType = false;
   g_threadCount = 7;

@@ -76,7 +76,7 @@ std::shared_ptr<const Answer> Prepare(Response response) {
   answer->body = response.gzip ? Gzip(response.body) : std::move(response.body);
   std::string& head = answer->head;
   head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
-  head += "Content-Type: " + response.contentType + "\r\n";
+  if (!response.contentType.empty()) head += "Content-Type: " + response.contentType + "\r\n";
   if (!response.noContentLength)
     head += "Content-Length: " + std::to_string(answer->body.size()) + "\r\n";
   if (response.gzip) head += "Content-Encoding: gzip\r\n";
@@ -107,6 +107,13 @@ class Channel {
   Channel& operator=(const Channel&) = delete;
 
   bool Ready() const { return !failed_; }
+
+  // The close then resets the connection instead of ending it in order.
+  void ResetOnClose() {
+    linger hard{1, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    failed_ = true;  // no TLS close either
+  }
 
   long Receive(char* data, size_t n) {
     if (ssl_) {
@@ -303,10 +310,25 @@ struct TestServer::Impl {
     if (script.hang || !WaitUnlessStopped(script.delayMs)) return WaitUntilStopped();
     size_t bodyBytes = request.head ? 0 : answer->body.size();
     bool hangAfter = script.hangAfterBodyBytes >= 0;
+    bool cutAfter = script.cutAfterBodyBytes >= 0;
     if (hangAfter) bodyBytes = std::min(bodyBytes, static_cast<size_t>(script.hangAfterBodyBytes));
-    if (channel.SendAll(answer->head.data(), answer->head.size()) &&
-        channel.SendAll(answer->body.data(), bodyBytes) && hangAfter)
-      WaitUntilStopped();
+    if (cutAfter) bodyBytes = std::min(bodyBytes, static_cast<size_t>(script.cutAfterBodyBytes));
+    if (!channel.SendAll(answer->head.data(), answer->head.size())) return;
+    do {
+      if (!SendBody(channel, script, answer->body.data(), bodyBytes)) return;
+    } while (script.endless && bodyBytes > 0 && WaitUnlessStopped(script.pieceGapMs));
+    if (hangAfter) WaitUntilStopped();
+    if (cutAfter && script.resetOnCut) channel.ResetOnClose();
+  }
+
+  // The body at once, or in paced pieces; false when the client or the server went away.
+  bool SendBody(Channel& channel, const Response& script, const char* data, size_t n) {
+    if (script.pieceBytes == 0) return channel.SendAll(data, n);
+    for (size_t at = 0; at < n; at += script.pieceBytes) {
+      if (at > 0 && !WaitUnlessStopped(script.pieceGapMs)) return false;
+      if (!channel.SendAll(data + at, std::min(script.pieceBytes, n - at))) return false;
+    }
+    return true;
   }
 
   // False when the server stopped meanwhile.

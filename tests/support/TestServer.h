@@ -14,7 +14,7 @@ namespace zanbo::test {
 
 struct Response {
   int status = 200;
-  std::string contentType = "text/html";
+  std::string contentType = "text/html";  // empty: no Content-Type header
   std::string body{};
   std::vector<std::pair<std::string, std::string>> headers{};  // extra headers, in this order
   bool noContentLength = false;  // the body ends when the connection closes
@@ -24,6 +24,15 @@ struct Response {
   bool hang = false;             // never answers (until the server is destroyed)
   // >= 0: sends the headers and this many bytes of the body, then hangs.
   int64_t hangAfterBodyBytes = -1;
+  // >= 0: sends the headers and this many bytes of the body, then closes the connection
+  // (shorter than its Content-Length), with a reset when resetOnCut.
+  int64_t cutAfterBodyBytes = -1;
+  bool resetOnCut = false;
+  // > 0: the body goes out in pieces of this many bytes, pieceGapMs apart.
+  size_t pieceBytes = 0;
+  int pieceGapMs = 0;
+  // The body is sent again and again, pieceGapMs apart, until the server is destroyed.
+  bool endless = false;
 };
 
 class TestServer {
