@@ -125,12 +125,18 @@ void AddSite(test::TestServer& server) {
 }
 
 // The first file called name under root, or "".
-std::string FindFile(const std::string& root, const std::string& name) {
+// The first file under root whose name passes the test, or "".
+template <typename NameTest>
+std::string FindFileWhere(const std::string& root, NameTest test) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
        it.increment(ec))
-    if (it->path().filename() == name) return it->path().string();
+    if (test(it->path().filename().string())) return it->path().string();
   return "";
+}
+
+std::string FindFile(const std::string& root, const std::string& name) {
+  return FindFileWhere(root, [&](const std::string& file) { return file == name; });
 }
 
 // An address on a port where nothing listens any more.
@@ -299,7 +305,9 @@ TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
   test::CliProcess cli({"-o", folder, server_.Url("/stall.htm")}, env_);
   std::string partial;
   ASSERT_TRUE(test::WaitUntil([&] {
-    partial = FindFile(folder, "1_big.jpg");
+    // A download is written under a temporary name until it is whole.
+    partial =
+        FindFileWhere(folder, [](const std::string& file) { return file.ends_with(".part"); });
     std::error_code missing;
     return !partial.empty() && fs::file_size(partial, missing) > 0 && !missing;
   })) << "the download never began to write its file";
@@ -309,6 +317,7 @@ TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
   EXPECT_EQ(cli.Finish(), 130) << cli.err();
   EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
   EXPECT_FALSE(fs::exists(partial));
+  EXPECT_EQ(FindFile(folder, "1_big.jpg"), "");
   EXPECT_NE(cli.out().find("共下载了1个网页，保存了2个文件，有1个文件未能下载。"),
             std::string::npos)
       << cli.out();
