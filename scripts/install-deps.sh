@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev zlib1g-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

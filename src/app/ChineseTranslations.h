@@ -1,0 +1,14 @@
+// Qt's own texts in Chinese: the standard buttons of message boxes ("确定", "是", "否"),
+// the file and folder dialogs and the context menus of edit fields.
+#pragma once
+
+class QCoreApplication;
+
+namespace zanbo {
+
+// Installs Qt's Chinese catalogues (Debian qt6-translations-l10n) on the application and
+// makes Chinese the default locale. Before any window is made; false when the catalogue of
+// Qt's widgets is not installed (the program still runs, those texts then in English).
+bool InstallChineseTranslations(QCoreApplication& application);
+
+}  // namespace zanbo
