@@ -6,9 +6,14 @@ class QCoreApplication;
 
 namespace zanbo {
 
-// Installs Qt's Chinese catalogues (Debian qt6-translations-l10n) on the application and
-// makes Chinese the default locale. Before any window is made; false when the catalogue of
-// Qt's widgets is not installed (the program still runs, those texts then in English).
+// Dates and times that Qt formats in the system's locale (the file dialogs' columns) are
+// written the Chinese way. Before the application object exists, which reads the setting.
+void UseChineseDates();
+
+// Installs Qt's Chinese catalogues (Debian qt6-translations-l10n), with the few texts they
+// lack, on the application and makes Chinese the default locale. Before any window is made;
+// false when the catalogue of Qt's widgets is not installed (the program still runs, those
+// texts then in English).
 bool InstallChineseTranslations(QCoreApplication& application);
 
 }  // namespace zanbo

@@ -1,8 +1,10 @@
 #include "app/ChineseTranslations.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -49,6 +51,12 @@ class ChineseTranslationsTest : public QObject {
                     QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     for (const auto& c : cases)
       QCOMPARE(Words(box.button(c.button)->text()), QString::fromUtf8(c.caption));
+  }
+
+  // The file dialogs' type column: a text the catalogues of this Qt lack.
+  void fileKindsSpeakChinese() {
+    QCOMPARE(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())),
+             QStringLiteral("文件夹"));
   }
 
   void editContextMenusSpeakChinese() {
