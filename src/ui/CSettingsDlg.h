@@ -34,8 +34,6 @@ class CSettingsDlg : public QDialog {
  public:
   CSettingsDlg(Prompts& prompts, FolderChooser& folders, QWidget* parent = nullptr);
 
-  int Speed() const { return m_speed; }
-
  public slots:
   void accept() override;  // validate and save; stays open on a refusal or a write error
 
