@@ -1,5 +1,7 @@
 #include "app/ChineseTranslations.h"
 
+#include <locale.h>
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -45,8 +47,13 @@ class MissingQtTexts : public QTranslator {
 }  // namespace
 
 void UseChineseDates() {
-  // LC_ALL would override it; the user who sets that has chosen for every program.
-  qputenv("LC_TIME", "zh_CN.UTF-8");
+  // Only when the C library has that locale: an unknown one would make the application's
+  // setlocale() fail as a whole and leave every category at "C". LC_ALL would override it;
+  // the user who sets that has chosen for every program.
+  if (locale_t chinese = ::newlocale(LC_TIME_MASK, "zh_CN.UTF-8", nullptr)) {
+    ::freelocale(chinese);
+    qputenv("LC_TIME", "zh_CN.UTF-8");
+  }
 }
 
 bool InstallChineseTranslations(QCoreApplication& application) {

@@ -7,7 +7,8 @@ class QCoreApplication;
 namespace zanbo {
 
 // Dates and times that Qt formats in the system's locale (the file dialogs' columns) are
-// written the Chinese way. Before the application object exists, which reads the setting.
+// written the Chinese way, when the system has the Chinese locale. Before the application
+// object exists, which reads the setting.
 void UseChineseDates();
 
 // Installs Qt's Chinese catalogues (Debian qt6-translations-l10n), with the few texts they
