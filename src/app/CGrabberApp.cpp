@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/ChineseTranslations.h"
 #include "ui/CGrabberDlg.h"
 #include "ui/browser/CBrowserDlg.h"
 #include "ui/floatwnd/CFloatWnd.h"
@@ -17,6 +18,7 @@ CGrabberApp::~CGrabberApp() = default;
 bool CGrabberApp::InitInstance() {
   if (!m_singleCopy.Claim()) return false;
 
+  InstallChineseTranslations(*QCoreApplication::instance());
   m_browser = std::make_unique<CBrowserDlg>();
   m_floatWnd = std::make_unique<CFloatWnd>();
   // Shown here first whatever was saved; the main window's start-up moves or hides it.

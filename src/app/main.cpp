@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/CGrabberApp.h"
+#include "app/ChineseTranslations.h"
 #include "app/InstallCheck.h"
 
 int main(int argc, char** argv) {
@@ -19,8 +20,9 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--check-install") == 0) {
     QCoreApplication application(argc, argv);  // no display needed
     QTextStream out(stdout);
-    return zanbo::CheckInstall(out);
+    return zanbo::CheckInstall(application, out);
   }
+  zanbo::UseChineseDates();
   QApplication application(argc, argv);
   zanbo::CGrabberApp grabber;
   if (!grabber.InitInstance()) return 0;

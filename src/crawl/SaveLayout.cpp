@@ -207,9 +207,9 @@ std::string DownloadRecordPath() { return SiteFolderPath() + "/" + Gbk("下载�
 
 std::string SaveRecordPath() { return SiteFolderPath() + "/" + Gbk("保存记录.txt"); }
 
-std::string ResultFolderPath() {
-  if (g_classifyByType) return g_saveRoot + "/" + TypeTopFolder();
-  std::string path = g_saveRoot + "/" + SiteTopFolder();
+std::string ResultFolderPath(const std::string& saveRoot, bool byType) {
+  if (byType) return saveRoot + "/" + TypeTopFolder();
+  std::string path = saveRoot + "/" + SiteTopFolder();
   if (*g_siteFolder) path += "/" + std::string(g_siteFolder);
   return path;
 }

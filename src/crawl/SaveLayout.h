@@ -18,7 +18,9 @@ void EnsureFolder(const char* site, const char* kind);
 
 std::string DownloadRecordPath();  // the by-site "下载记录.txt" of g_siteFolder
 std::string SaveRecordPath();      // the by-site "保存记录.txt" of g_siteFolder
-std::string ResultFolderPath();    // the folder the result command opens
+// The folder the result command opens for a save root and layout: by type the whole type
+// tree, by site the folder of g_siteFolder (the top folder when there is none yet).
+std::string ResultFolderPath(const std::string& saveRoot, bool byType);
 // A file name that fits one path component on disk (255 bytes once converted). A longer
 // one keeps its first keep bytes (a number), its extension and room for reserve more bytes
 // (a collision suffix); it loses the end of its stem and gains "~" and a hash of the whole

@@ -303,9 +303,11 @@ void JobController::EndRun() {
   if (autoShutdown_) window_.PowerOff();
 }
 
+// The stored settings name the folder, read into a copy of our own: this runs on the window's
+// thread during a job too, and the job keeps the settings it started with.
 void JobController::OpenResultFolder() {
-  ApplySettings();
-  window_.OpenWithShell(ResultFolderPath());
+  const SettingsRecord settings = ReadSettingsRecord();
+  window_.OpenWithShell(ResultFolderPath(SaveRootOf(settings), settings.classifyByType == 1));
 }
 
 }  // namespace zanbo

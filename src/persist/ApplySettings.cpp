@@ -16,7 +16,7 @@ int32_t SizeBound(const uint8_t pair[2]) {
 }  // namespace
 
 void ApplySettings() {
-  ReadSettingsRecord();
+  g_settings = ReadSettingsRecord();
   const SettingsRecord& s = g_settings;
   g_classifyByType = s.classifyByType == 1;
   g_threadCount = s.threadCount >= 1 && s.threadCount <= 7 ? s.threadCount : 7;
@@ -26,11 +26,15 @@ void ApplySettings() {
   g_picMinKb = SizeBound(s.picMinKb);
   g_movieMinMb = SizeBound(s.movieMinMb);
   g_musicMinMb = SizeBound(s.musicMinMb);
-  std::string root = SaveFolder(s);
+  g_saveRoot = SaveRootOf(s);
+}
+
+std::string SaveRootOf(const SettingsRecord& settings) {
+  std::string root = SaveFolder(settings);
   if (root.empty()) root = DefaultSaveFolder();
   // "/" becomes "", so that "%s/name" still names a file in the root folder.
   if (!root.empty() && root.back() == '/') root.pop_back();
-  g_saveRoot = root;
+  return root;
 }
 
 }  // namespace zanbo

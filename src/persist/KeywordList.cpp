@@ -21,8 +21,10 @@ KeywordListFile ReadKeywordList(std::string_view gbkPath) {
     result.list.ignoreCase = flags[1] == '1';
   }
   EtxEntryReader reader(gbkPath, kKeywordWindow, 2);
-  while (reader.Next() == EtxEntryReader::Step::Entry)
+  EtxEntryReader::Step step;
+  while ((step = reader.Next()) == EtxEntryReader::Step::Entry)
     result.list.keywords.push_back(reader.entry());
+  result.damaged = step == EtxEntryReader::Step::Unterminated;
   return result;
 }
 

@@ -27,6 +27,7 @@ enum class KeywordListFound {
 struct KeywordListFile {
   KeywordListFound found = KeywordListFound::Missing;
   KeywordList list;
+  bool damaged = false;  // bytes without an ETX within 256 bytes ended the reading
 };
 
 // Keywords are read up to the end of the file or up to one that has no ETX within 256

@@ -45,8 +45,10 @@ std::string SaveFolder(const SettingsRecord& record) {
   return std::string(record.saveFolder, strnlen(record.saveFolder, kSaveFolderSize));
 }
 
-void ReadSettingsRecord() {
-  g_settings = SettingsRecord{};
+bool FitsSaveFolder(std::string_view gbkFolder) { return gbkFolder.size() < kSaveFolderSize; }
+
+SettingsRecord ReadSettingsRecord() {
+  SettingsRecord settings;
   std::optional<TextRecord> stored = ReadTextRecord(g_settingsPath, sizeof(SettingsRecord));
   // A file that does not hold exactly one record is damaged: the defaults stand. (Reading a
   // short one as if the missing bytes were stored zeros would mean one download thread,
@@ -55,21 +57,22 @@ void ReadSettingsRecord() {
     uint8_t bytes[sizeof(SettingsRecord)] = {};
     std::memcpy(bytes, stored->bytes.data(), stored->bytes.size());
     for (uint8_t& b : bytes) b ^= kStoredMask;
-    std::memcpy(&g_settings, bytes, sizeof bytes);
-    g_settings.saveFolder[kSaveFolderSize - 1] = '\0';
+    std::memcpy(&settings, bytes, sizeof bytes);
+    settings.saveFolder[kSaveFolderSize - 1] = '\0';
   }
 
   bool exists = false;
   std::optional<std::pair<bool, bool>> filter = ListFlags(g_filterPath, &exists);
-  if (exists && !filter) return;
+  if (exists && !filter) return settings;
   if (filter) {
-    g_settings.filterEnabled = filter->first;
-    g_settings.filterIgnoreCase = filter->second;
+    settings.filterEnabled = filter->first;
+    settings.filterIgnoreCase = filter->second;
   }
   if (std::optional<std::pair<bool, bool>> allow = ListFlags(g_allowPath, &exists)) {
-    g_settings.allowEnabled = allow->first;
-    g_settings.allowIgnoreCase = allow->second;
+    settings.allowEnabled = allow->first;
+    settings.allowIgnoreCase = allow->second;
   }
+  return settings;
 }
 
 bool WriteSettingsRecord(const SettingsRecord& record) {

@@ -31,6 +31,9 @@ struct SettingsRecord {
 };
 static_assert(sizeof(SettingsRecord) == 279, "setting.pkz holds exactly this record");
 
+// The record the current job started with: ApplySettings alone writes it, at a job start.
+// Everything else (the dialogs, the close box, the result command) reads its own copy with
+// ReadSettingsRecord, so a running job never sees the stored record change under it.
 extern SettingsRecord g_settings;
 
 // value / 255 and value % 255; a value outside 0..999 is stored as 0 (no bound), which is
@@ -38,15 +41,18 @@ extern SettingsRecord g_settings;
 void EncodeBase255(int value, uint8_t out[2]);
 int DecodeBase255(const uint8_t in[2]);
 
+// Whether a GBK folder fits the record (259 bytes); a longer one would be cut to another
+// folder, perhaps in the middle of a character.
+bool FitsSaveFolder(std::string_view gbkFolder);
 // The save folder cut to 259 bytes.
 void SetSaveFolder(SettingsRecord& record, std::string_view gbkFolder);
 std::string SaveFolder(const SettingsRecord& record);
 
-// Fills g_settings from setting.pkz (defaults when it is missing; a short file leaves the
-// rest of the record as 0x01 bytes), then takes the enabled and ignore-case flags from the
+// The record as stored: setting.pkz (defaults when it is missing or does not hold exactly
+// one record), then the enabled and ignore-case flags from the
 // first two bytes of filter.pkz and allow.pkz. A list file that is missing keeps the flags
 // stored in setting.pkz; a filter.pkz shorter than two bytes keeps both lists' flags.
-void ReadSettingsRecord();
+SettingsRecord ReadSettingsRecord();
 
 // Replaces setting.pkz with the record. False when the file could not be written; the old
 // file is then untouched.

@@ -20,40 +20,29 @@
 #include "persist/SettingsRecord.h"
 #include "persist/WindowState.h"
 #include "persist/WindowStateFile.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/CommandIds.h"
+#include "ui/DialogFont.h"
 #include "ui/MainLayout.h"
 #include "ui/MainMenuBar.h"
 #include "ui/MainToolbar.h"
 #include "ui/MakerSite.h"
 #include "ui/SkinColours.h"
+#include "ui/StatusBarParts.h"
 #include "ui/TrayIcon.h"
 #include "ui/WindowTitle.h"
 #include "ui/browser/CBrowserDlg.h"
 #include "ui/controls/CSkinButton.h"
 #include "ui/controls/CSkinToolBar.h"
-#include "ui/controls/ResourceBitmap.h"
 #include "ui/floatwnd/CFloatWnd.h"
 
 namespace zanbo {
 namespace {
 
-// The template's own font is not on this system. The CJK font that stands in is taken at
-// the size whose metrics give the template's proportions at 96 dpi (6 x 13 pixel base
-// units): the kind icons are painted at fixed pixels and must stay beside their boxes.
-QFont DialogFont() { return QFont(QStringLiteral("WenQuanYi Micro Hei"), 8); }
-
 // Template 102 in dialog units: the client area and the controls that keep their place.
 constexpr int kTemplateWidth = 592, kTemplateHeight = 421;
 
 constexpr int kShutdownBudgetMs = 10000;
-
-QIcon ApplicationIcon() {
-  RegisterResourceImages();
-  QIcon icon;
-  for (int size : {16, 32, 48, 256})
-    icon.addFile(QStringLiteral(":/res/app_icon_128_%1.png").arg(size), QSize(size, size));
-  return icon;
-}
 
 void SetBase(QWidget* widget, QColor colour) {
   QPalette palette = widget->palette();
@@ -166,10 +155,7 @@ void CGrabberDlg::CreateToolBar() {
   auto* toolBar = new CSkinToolBar(m_client);
   toolBar->setMovable(false);
   toolBar->setContentsMargins(4, 4, 0, 0);
-  if (!FillMainToolbar(*toolBar, m_services.toolbarNormalBitmap, m_services.toolbarHotBitmap)) {
-    delete toolBar;
-    return;
-  }
+  FillMainToolbar(*toolBar, m_services.toolbarNormalBitmap, m_services.toolbarHotBitmap);
   toolBar->setGeometry(0, 0, m_client->width(), toolBar->sizeHint().height());
   connect(toolBar, &CSkinToolBar::CommandIssued, this, &CGrabberDlg::PostCommand);
   m_toolBar = toolBar;
@@ -189,20 +175,8 @@ void CGrabberDlg::CreateSystemMenu() {
 }
 
 void CGrabberDlg::CreateStatusBar() {
-  m_statusBar = new QStatusBar(m_client);
-  // The status bar keeps the system's colours whatever the skin.
-  QPalette system = m_statusBar->palette();
-  system.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
-  m_statusBar->setPalette(system);
-  m_statusBar->setAutoFillBackground(true);
-  const int widths[2] = {100, 500};
-  for (int part = 0; part < 3; ++part) {
-    m_statusParts[part] = new QLabel(m_statusBar);
-    m_statusParts[part]->setObjectName(QStringLiteral("statusPart%1").arg(part));
-    m_statusParts[part]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    if (part < 2) m_statusParts[part]->setFixedWidth(widths[part]);
-    m_statusBar->addWidget(m_statusParts[part], part == 2 ? 1 : 0);
-  }
+  m_statusBar = new StatusBarParts(m_client, {100, 600});
+  for (int part = 0; part < 3; ++part) m_statusParts[part] = m_statusBar->Part(part);
   m_statusParts[2]->setText(QStringLiteral("欢迎访问Zanbo工作室网站：") + MakerSiteAddress());
   m_statusBar->setGeometry(0, m_client->height() - 20, m_client->width() - 2, 20);
   LayOutControls(m_client->size());
@@ -293,8 +267,7 @@ void CGrabberDlg::changeEvent(QEvent* event) {
 void CGrabberDlg::accept() { done(1); }
 
 void CGrabberDlg::reject() {
-  ReadSettingsRecord();
-  if (g_settings.closeToTray == 1)
+  if (ReadSettingsRecord().closeToTray == 1)
     HideMainWindow();
   else
     done(2);

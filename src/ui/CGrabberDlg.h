@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QTimer>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "jobs/TimedDownload.h"
 #include "ui/BlockingCallGate.h"
 #include "ui/DialogUnits.h"
+#include "ui/FolderChooser.h"
 #include "ui/KindIcons.h"
 #include "ui/ListFileChooser.h"
 #include "update/UpdateCheck.h"
@@ -31,7 +33,6 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
-class QStatusBar;
 
 namespace zanbo {
 
@@ -42,6 +43,7 @@ class CSkinToolBar;
 class DesktopActions;
 class MainMenuBar;
 class Prompts;
+class StatusBarParts;
 class TrayIcon;
 struct WindowRect;
 
@@ -54,8 +56,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
     CBrowserDlg* browser;
     Prompts* prompts;
     DesktopActions* desktop;
-    // The toolbar's image strips (resource ids); when one cannot be loaded the window runs
-    // without a toolbar.
+    // The toolbar's image strips (resource ids); when one cannot be loaded the toolbar shows
+    // its captions only.
     int toolbarNormalBitmap = 133;
     int toolbarHotBitmap = 134;
   };
@@ -120,6 +122,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -130,6 +134,7 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void CreateSystemMenu();
   void RestoreWindowState();
   void PlaceMainWindow(const WindowRect& rect);
+  void FitSizesToFrame();
 
   // Window thread.
   void LayOutControls(QSize client);
@@ -156,6 +161,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void OnTimedDownload(int);
   void OnBrowseOnline(int);
   void OnViewResults(int);
+  void OnSettings(int);
+  void OnFilterList(int);
   void OnSkin(int commandId);
   void OnAutoOpen(int);
   void OnAutoShutdown(int);
@@ -169,14 +176,19 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void OnCommandOfLaterWindow(int);
 
   Services m_services;
+  FileDialogFolderChooser m_folderChooser;
   QIcon m_appIcon;
   DialogUnits m_units;
   KindIcons m_kindIcons;
   int m_skin = 9;
+  // The saved sizes and limits are those of the whole window with its frame, which the
+  // window manager tells only once the window is shown.
+  QSize m_frameExtra{0, 0};
+  std::optional<QSize> m_wholeSizeToApply;
 
   QWidget* m_client = nullptr;  // everything below the menu bar
   MainMenuBar* m_menuBar = nullptr;
-  CSkinToolBar* m_toolBar = nullptr;  // null when its images could not be loaded
+  CSkinToolBar* m_toolBar = nullptr;
   CSkinButton* m_startButton = nullptr;
   QPlainTextEdit* m_panes[2] = {};  // by LogPane
   QRadioButton* m_selectAll = nullptr;
@@ -185,7 +197,7 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   QComboBox* m_addressBox = nullptr;
   QLabel* m_depthLabel = nullptr;
   QComboBox* m_depthBox = nullptr;
-  QStatusBar* m_statusBar = nullptr;
+  StatusBarParts* m_statusBar = nullptr;
   QLabel* m_statusParts[3] = {};
   TrayIcon* m_tray = nullptr;
   QTimer* m_timers[2] = {};       // window timers 1 and 2

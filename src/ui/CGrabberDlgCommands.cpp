@@ -8,7 +8,9 @@
 #include "crawl/CrawlState.h"
 #include "persist/DataPaths.h"
 #include "persist/WindowState.h"
+#include "ui/CFilterDlg.h"
 #include "ui/CGrabberDlg.h"
+#include "ui/CSettingsDlg.h"
 #include "ui/CommandIds.h"
 #include "ui/DesktopActions.h"
 #include "ui/GbkText.h"
@@ -41,8 +43,8 @@ bool CGrabberDlg::OnCommand(int commandId) {
       {cmd::kTimedDownload, cmd::kTimedDownload, &CGrabberDlg::OnTimedDownload},
       {cmd::kBrowseOnline, cmd::kBrowseOnline, &CGrabberDlg::OnBrowseOnline},
       {cmd::kViewResults, cmd::kViewResults, &CGrabberDlg::OnViewResults},
-      {cmd::kSettings, cmd::kSettings, &CGrabberDlg::OnCommandOfLaterWindow},
-      {cmd::kFilterList, cmd::kFilterList, &CGrabberDlg::OnCommandOfLaterWindow},
+      {cmd::kSettings, cmd::kSettings, &CGrabberDlg::OnSettings},
+      {cmd::kFilterList, cmd::kFilterList, &CGrabberDlg::OnFilterList},
       {cmd::kFirstSkin, cmd::kLastSkin, &CGrabberDlg::OnSkin},
       {cmd::kAutoOpen, cmd::kAutoOpen, &CGrabberDlg::OnAutoOpen},
       {cmd::kAutoShutdown, cmd::kAutoShutdown, &CGrabberDlg::OnAutoShutdown},
@@ -100,6 +102,17 @@ void CGrabberDlg::OnBrowseOnline(int) {
 
 void CGrabberDlg::OnViewResults(int) { m_controller.OpenResultFolder(); }
 
+// Nothing follows the dialogs: the next job start reads what they stored.
+void CGrabberDlg::OnSettings(int) {
+  CSettingsDlg dialog(*m_services.prompts, m_folderChooser, this);
+  dialog.exec();
+}
+
+void CGrabberDlg::OnFilterList(int) {
+  CFilterDlg dialog(*m_services.prompts, this);
+  dialog.exec();
+}
+
 void CGrabberDlg::OnSkin(int commandId) { ApplySkin(commandId - cmd::kFirstSkin); }
 
 void CGrabberDlg::OnAutoOpen(int) {
@@ -130,8 +143,7 @@ void CGrabberDlg::OnHelp(int) { m_services.desktop->Open(FromGbk(g_helpPath)); }
 
 void CGrabberDlg::OnHomePage(int) { m_services.desktop->Open(MakerSiteAddress()); }
 
-// The settings and filter-list dialogs and the maker's other software: their windows are
-// not part of the program yet, so their commands do nothing.
+// The maker's other software is not part of the program, so its commands do nothing.
 void CGrabberDlg::OnCommandOfLaterWindow(int) {}
 
 }  // namespace zanbo

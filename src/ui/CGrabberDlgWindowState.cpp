@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "persist/WindowState.h"
 #include "persist/WindowStateFile.h"
@@ -63,7 +64,32 @@ void CGrabberDlg::RestoreWindowState() {
 
 void CGrabberDlg::PlaceMainWindow(const WindowRect& rect) {
   move(rect.left, rect.top);
-  resize(rect.width, rect.height);
+  m_wholeSizeToApply = QSize(rect.width, rect.height);
+  resize(*m_wholeSizeToApply - m_frameExtra);
+}
+
+// The limits and a placement made before the frame was known are brought to the frame's
+// size once it is.
+void CGrabberDlg::FitSizesToFrame() {
+  const QSize extra = frameGeometry().size() - size();
+  if (extra == m_frameExtra) return;
+  m_frameExtra = extra;
+  setMinimumSize(QSize(kMinMainWidth, kMinMainHeight) - extra);
+  setMaximumSize(QSize(kMaxMainWidth, kMaxMainHeight) - extra);
+  if (m_wholeSizeToApply) resize(*m_wholeSizeToApply - extra);
+  m_wholeSizeToApply.reset();
+}
+
+void CGrabberDlg::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  FitSizesToFrame();
+}
+
+void CGrabberDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitSizesToFrame();
+  // Some window managers tell the frame only after the window is mapped.
+  QTimer::singleShot(0, this, &CGrabberDlg::FitSizesToFrame);
 }
 
 void CGrabberDlg::SaveWindowStateNow() {
@@ -72,7 +98,7 @@ void CGrabberDlg::SaveWindowStateNow() {
   // A minimised or maximised window does not say where the window normally is: the rectangle
   // saved before stays.
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-    snapshot.mainWindow = WindowRect{x(), y(), width(), height()};
+    snapshot.mainWindow = WindowRect{x(), y(), frameGeometry().width(), frameGeometry().height()};
   snapshot.floatingWindow = WindowPoint{m_services.floatWnd->x(), m_services.floatWnd->y()};
   const std::array<int, 6> kinds = KindSelection();
   for (int k = 0; k < 6; ++k) snapshot.kinds[k] = kinds[k] == 1;

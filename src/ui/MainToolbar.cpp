@@ -7,7 +7,7 @@
 
 namespace zanbo {
 
-bool FillMainToolbar(CSkinToolBar& toolBar, int normalBitmap, int hotBitmap) {
+void FillMainToolbar(CSkinToolBar& toolBar, int normalBitmap, int hotBitmap) {
   const struct {
     int command;
     const char* caption;
@@ -18,13 +18,13 @@ bool FillMainToolbar(CSkinToolBar& toolBar, int normalBitmap, int hotBitmap) {
                  {cmd::kTimedDownload, "定时下载", 5},
                  {cmd::kBrowseOnline, "在线浏览", 3},
                  {cmd::kViewResults, "查看结果", 1}};
-  if (!toolBar.SetImageLists(48, normalBitmap, hotBitmap, hotBitmap)) return false;
+  // Without its images the bar still offers its commands, by caption.
+  toolBar.SetImageLists(48, normalBitmap, hotBitmap, hotBitmap);
   for (const auto& b : buttons) {
     toolBar.AddButton(b.command, QString::fromUtf8(b.caption), b.image)
         ->setObjectName(QString::number(b.command));
   }
   toolBar.SetSizes(QSize(69, 69), QSize(48, 48));
-  return true;
 }
 
 }  // namespace zanbo

@@ -86,7 +86,7 @@ TEST_F(SaveLayoutTest, FoldersAndPathsOfBothLayouts) {
   EXPECT_TRUE(IsFolder(site + "/picture"));
   EXPECT_EQ(DownloadRecordPath(), site + "/" + Gbk("下载记录.txt"));
   EXPECT_EQ(SaveRecordPath(), site + "/" + Gbk("保存记录.txt"));
-  EXPECT_EQ(ResultFolderPath(), site);
+  EXPECT_EQ(ResultFolderPath(g_saveRoot, false), site);
   EXPECT_EQ(ResourcePath("picture", 3, "a.jpg"), site + "/picture/3_a.jpg");
 
   g_classifyByType = true;
@@ -94,7 +94,7 @@ TEST_F(SaveLayoutTest, FoldersAndPathsOfBothLayouts) {
   EnsureFolder(nullptr, nullptr);
   EnsureFolder(nullptr, "music");
   EXPECT_TRUE(IsFolder(type + "/music"));
-  EXPECT_EQ(ResultFolderPath(), type);
+  EXPECT_EQ(ResultFolderPath(g_saveRoot, true), type);
   EXPECT_EQ(ResourcePath("music", 1, "m.mp3"), type + "/music/1_m.mp3");
   EXPECT_EQ(DownloadRecordPath(), site + "/" + Gbk("下载记录.txt"));  // always by site
 }

@@ -165,6 +165,40 @@ TEST_F(JobRunTest, ByTypeLayoutPutsEveryKindInOneTree) {
   EXPECT_FALSE(PathExists(SiteFolder()));
 }
 
+// The settings dialog may store new settings during a job, and the result command and the
+// close box read them then: the running job still saves where and how it started.
+TEST_F(JobRunTest, ARunningJobKeepsTheSettingsItStartedWith) {
+  test::Response slowPicture;
+  slowPicture.contentType = "image/gif";
+  slowPicture.body = "GIF89a" + std::string(100, 'g');
+  slowPicture.delayMs = 1500;
+  server_.Add("/slow.gif", slowPicture);
+  test::Response page;
+  page.body = "<img src=\"/slow.gif\">";
+  server_.Add("/pic.htm", page);
+  window_.SetAddressText(server_.Url("/pic.htm"));
+  window_.SetDepthIndex(0);
+  controller_.StartOrStop();
+  ASSERT_TRUE(g_jobRunning);
+
+  SettingsRecord changed;
+  SetSaveFolder(changed, dir_ / "other");
+  changed.classifyByType = 1;
+  changed.threadCount = 1;
+  ASSERT_TRUE(WriteSettingsRecord(changed));
+  controller_.OpenResultFolder();
+  EXPECT_EQ(g_saveRoot, dir_ / "save");
+  EXPECT_FALSE(g_classifyByType);
+  EXPECT_EQ(g_threadCount, 7);
+  EXPECT_EQ(SaveFolder(g_settings), dir_ / "save");
+  ASSERT_FALSE(window_.Opened().empty());
+  EXPECT_EQ(window_.Opened().back(), dir_.path() + "/other/" + Gbk("Zanbo网站分类"));
+
+  WaitForRunEnd(30);
+  EXPECT_TRUE(PathExists(SiteFolder() + "/picture/1_slow.gif"));
+  EXPECT_FALSE(PathExists(dir_ / "other"));
+}
+
 TEST_F(JobRunTest, FilteredAddressesAreNotStarted) {
   KeywordList filter;
   filter.enabled = true;

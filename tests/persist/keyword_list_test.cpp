@@ -63,7 +63,7 @@ TEST_F(KeywordListTest, FilterAndAllowRules) {
     // Without list files the flags stored in setting.pkz stay in force: make those "on".
     g_settings.filterEnabled = g_settings.allowEnabled = 1;
     ASSERT_TRUE(WriteSettingsRecord(g_settings));
-    ReadSettingsRecord();
+    g_settings = ReadSettingsRecord();
     EXPECT_EQ(PassesFilterList(c.address), c.filterPasses);
     EXPECT_EQ(PassesAllowList(c.address), c.allowPasses);
   }
@@ -72,7 +72,7 @@ TEST_F(KeywordListTest, FilterAndAllowRules) {
 TEST_F(KeywordListTest, DisabledListsPassEveryAddress) {
   WriteRaw(g_filterPath, ListFile("00", {""}));
   WriteRaw(g_allowPath, ListFile("00", {"zz"}));
-  ReadSettingsRecord();
+  g_settings = ReadSettingsRecord();
   EXPECT_TRUE(PassesFilterList(""));
   EXPECT_TRUE(PassesAllowList("http://a/"));
 }
@@ -101,12 +101,13 @@ TEST_F(KeywordListTest, ReadingDamagedListsKeepsWhatPrecedesTheDamage) {
   struct Case {
     std::string bytes;
     std::vector<std::string> keywords;
+    bool damaged;
   } cases[] = {
-      {"11", {}},
-      {"11a\3b", {"a"}},
-      {"11a\3" + std::string(256, 'x') + "\3b\3", {"a"}},
-      {"11a\3" + std::string(255, 'x') + "\3b\3", {"a", std::string(255, 'x'), "b"}},
-      {"11" + std::string(4 << 20, 'x'), {}},
+      {"11", {}, false},
+      {"11a\3b", {"a"}, true},
+      {"11a\3" + std::string(256, 'x') + "\3b\3", {"a"}, true},
+      {"11a\3" + std::string(255, 'x') + "\3b\3", {"a", std::string(255, 'x'), "b"}, false},
+      {"11" + std::string(4 << 20, 'x'), {}, true},
   };
   for (const Case& c : cases) {
     WriteRaw(g_allowPath, c.bytes);
@@ -114,6 +115,7 @@ TEST_F(KeywordListTest, ReadingDamagedListsKeepsWhatPrecedesTheDamage) {
     EXPECT_EQ(read.found, KeywordListFound::Loaded);
     EXPECT_TRUE(read.list.ignoreCase);
     EXPECT_EQ(read.list.keywords, c.keywords) << c.bytes.size();
+    EXPECT_EQ(read.damaged, c.damaged) << c.bytes.size();
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(SettingsTest, StoresEachByteMaskedInTextModeAndReadsItBack) {
   EXPECT_EQ(disk.substr(20, 3), "\x2E\x72\x73");  // "/sr" masked
   EXPECT_EQ(disk.back(), '\x01');                 // the terminator, masked
 
-  ReadSettingsRecord();
+  g_settings = ReadSettingsRecord();
   EXPECT_EQ(g_settings.threadCount, 0x0B);
   EXPECT_EQ(g_settings.closeToTray, 0x1B);
   EXPECT_EQ(DecodeBase255(g_settings.picMaxKb), 255);
@@ -132,7 +132,7 @@ TEST_F(SettingsTest, MissingOrDamagedSettingsFileGivesDefinedValues) {
 
   // A short file is damaged: the defaults stand.
   WriteRaw(g_settingsPath, std::string("\x00\x03", 2));
-  ReadSettingsRecord();
+  g_settings = ReadSettingsRecord();
   EXPECT_EQ(g_settings.classifyByType, 0);
   EXPECT_EQ(g_settings.threadCount, 7);
   EXPECT_EQ(g_settings.closeToTray, 0);
@@ -141,7 +141,7 @@ TEST_F(SettingsTest, MissingOrDamagedSettingsFileGivesDefinedValues) {
 
   // Empty, and a large file of random bytes: never beyond the record.
   WriteRaw(g_settingsPath, "");
-  ReadSettingsRecord();
+  g_settings = ReadSettingsRecord();
   EXPECT_EQ(g_settings.threadCount, 7);
   std::string noise(1 << 20, '\0');
   uint32_t x = 12345;
@@ -175,7 +175,7 @@ TEST_F(SettingsTest, ListFlagsComeFromTheListFiles) {
     RemoveFile(g_allowPath);
     if (c.filter) WriteRaw(g_filterPath, *c.filter);
     if (c.allow) WriteRaw(g_allowPath, *c.allow);
-    ReadSettingsRecord();
+    g_settings = ReadSettingsRecord();
     std::string label = c.filter.value_or("-") + "/" + c.allow.value_or("-");
     EXPECT_EQ(g_settings.filterEnabled, c.filterOn) << label;
     EXPECT_EQ(g_settings.filterIgnoreCase, c.filterCase) << label;

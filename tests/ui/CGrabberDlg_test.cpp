@@ -1,5 +1,6 @@
 #include "ui/CGrabberDlg.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -15,6 +16,8 @@
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
 #include "support/TestServer.h"
+#include "ui/CFilterDlg.h"
+#include "ui/CSettingsDlg.h"
 #include "ui/SkinColours.h"
 #include "ui/controls/CSkinToolBar.h"
 
@@ -65,6 +68,28 @@ WindowState StoredWindowState() {
 }
 
 QRgb PixelAt(QWidget& widget, QPoint at) { return widget.grab().toImage().pixel(at); }
+
+// Answers the next modal dialog of type T as soon as it shows; any other modal window is
+// closed, so that a wrong dialog fails the test instead of hanging it.
+template <class T>
+void AnswerModalDialog(std::function<void(T&)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    poll->stop();
+    poll->deleteLater();
+    if (auto* dialog = qobject_cast<T*>(modal)) {
+      answer(*dialog);
+      if (dialog->isVisible()) dialog->reject();
+    } else {
+      modal->close();
+      QFAIL("another modal window was open");
+    }
+  });
+  poll->start();
+}
 
 }  // namespace
 
@@ -224,7 +249,7 @@ class CGrabberDlgTest : public QObject {
     {
       MainWindowFixture f;
       QVERIFY(WriteWholeFile(g_configPath, "short", true));  // damaged: the window stays put
-      unmoved = f.Open().size();
+      unmoved = f.Open().frameGeometry().size();
     }
     for (const auto& c : cases) {
       MainWindowFixture f;
@@ -237,9 +262,9 @@ class CGrabberDlgTest : public QObject {
       CGrabberDlg& window = f.Open();
       const QRect saved(c.saved.left, c.saved.top, c.saved.width, c.saved.height);
       if (c.applied) {
-        QVERIFY2(QRect(window.pos(), window.size()) == saved, c.what);
+        QVERIFY2(window.frameGeometry() == saved, c.what);
       } else {
-        QVERIFY2(window.size() == unmoved, c.what);
+        QVERIFY2(window.frameGeometry().size() == unmoved, c.what);
         QVERIFY2(window.pos() != saved.topLeft(), c.what);
       }
     }
@@ -308,8 +333,12 @@ class CGrabberDlgTest : public QObject {
     MainWindowFixture f;
     CGrabberDlg& window = f.Open();
     const ScreenSize screen = Screen();
-    QCOMPARE(QRect(window.pos(), window.size()),
-             QRect((screen.width - 868) / 2, (screen.height - 652) / 2, 868, 652));
+    const QRect frame = window.frameGeometry();
+    QCOMPARE(frame.size(), QSize(868, 652));
+    QCOMPARE(frame.top(), (screen.height - 652) / 2);
+    // The offscreen platform pulls a client area that starts left of its 800-pixel screen
+    // back onto it, so the left edge is compared where the window fits.
+    if (screen.width >= 868) QCOMPARE(frame.left(), (screen.width - 868) / 2);
     QCOMPARE(window.SkinColour(), QColor(Skins()[9].colour));
     QCOMPARE(window.DepthIndex(), 0);
     QVERIFY(f.Control<QRadioButton>(ctl::kSelectAll)->isChecked());
@@ -330,11 +359,12 @@ class CGrabberDlgTest : public QObject {
     f.Kind(1)->setChecked(false);
     f.DepthBox()->setEditText(QStringLiteral("12"));  // no such item: nothing selected
     f.AddressBox()->setEditText(QStringLiteral("http://b.example/"));
+    const QSize whole = window.frameGeometry().size();
     window.OnCommand(cmd::kExit);
     f.window.reset();
 
     const WindowState s = StoredWindowState();
-    QCOMPARE(QRect(s.mainLeft, s.mainTop, s.mainWidth, s.mainHeight), QRect(26, 10, 900, 700));
+    QCOMPARE(QRect(s.mainLeft, s.mainTop, s.mainWidth, s.mainHeight), QRect(QPoint(26, 10), whole));
     QCOMPARE(QPoint(s.floatingLeft, s.floatingTop), QPoint(50, 60));
     QCOMPARE(s.skin, 3);
     QCOMPARE(s.autoOpen, 1);
@@ -402,8 +432,11 @@ class CGrabberDlgTest : public QObject {
     check(cmd::kStart);  // the address box is blank: refused
     QCOMPARE(f.Pane(ctl::kDownloadPane), QStringLiteral("不支持的网址！"));
 
-    for (int id : {cmd::kSettings, cmd::kFilterList, cmd::kOtherSoftware1, cmd::kOtherSoftware2,
-                   cmd::kOtherSoftware3}) {
+    for (int dialog : {cmd::kSettings, cmd::kFilterList}) {
+      AnswerModalDialog<QDialog>([](QDialog& d) { d.reject(); });
+      check(dialog);
+    }
+    for (int id : {cmd::kOtherSoftware1, cmd::kOtherSoftware2, cmd::kOtherSoftware3}) {
       check(id);
       QVERIFY(f.desktop.opened.isEmpty());
     }
@@ -469,10 +502,17 @@ class CGrabberDlgTest : public QObject {
     }
   }
 
-  void withoutToolbarImagesTheWindowRunsWithoutToolbar() {
+  void withoutToolbarImagesTheToolbarShowsItsCaptions() {
     MainWindowFixture f;
     CGrabberDlg& window = f.Open(999);
-    QVERIFY(!window.findChild<CSkinToolBar*>());
+    auto* toolBar = window.findChild<CSkinToolBar*>();
+    QVERIFY(toolBar);
+    QCOMPARE(toolBar->actions().size(), 6);
+    for (QAction* action : toolBar->actions()) {
+      QVERIFY(action->icon().isNull());
+      QVERIFY(!action->text().isEmpty());
+    }
+    QCOMPARE(f.Control<QAction>(cmd::kViewResults)->text(), QStringLiteral("查看结果"));
     window.resize(1000, 800);
     QCoreApplication::processEvents();
     QWidget* pane = f.Control<QPlainTextEdit>(ctl::kSavePane);
@@ -480,6 +520,82 @@ class CGrabberDlgTest : public QObject {
     f.AddressBox()->setEditText(QStringLiteral("a.example"));
     QVERIFY(window.OnCommand(cmd::kBrowseOnline));
     QCOMPARE(f.browser.LastAddress(), std::string("http://a.example"));
+  }
+
+  // The limits and the saved size are those of the whole window, frame included.
+  void sizeLimitsAreThoseOfTheWholeWindow() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    const QSize frame = window.frameGeometry().size() - window.size();
+    QVERIFY2(!frame.isEmpty(), "this platform shows no frame: nothing to tell apart");
+    QCOMPARE(window.minimumSize() + frame, QSize(868, 652));
+    QCOMPARE(window.maximumSize() + frame, QSize(3200, 2400));
+    window.resize(100, 100);
+    QCOMPARE(window.frameGeometry().size(), QSize(868, 652));
+  }
+
+  void statusBarPartsEndAt100And600() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    window.resize(1000, 800);
+    QCoreApplication::processEvents();
+    auto part = [&](int i) {
+      return window.findChild<QLabel*>(QStringLiteral("statusPart%1").arg(i))->geometry();
+    };
+    QCOMPARE(part(0).left(), 0);
+    QCOMPARE(part(0).right() + 1, 100);
+    QCOMPARE(part(1).left(), 100);
+    QCOMPARE(part(1).right() + 1, 600);
+    QCOMPARE(part(2).left(), 600);
+    QCOMPARE(part(2).right() + 1,
+             window.findChild<QLabel*>(QStringLiteral("statusPart2"))->parentWidget()->width());
+  }
+
+  void theToolbarKeepsItsOwnBackground() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    auto* toolBar = window.findChild<CSkinToolBar*>();
+    const QRgb standard = PixelAt(*toolBar, QPoint(toolBar->width() - 3, 3));
+    window.OnCommand(cmd::kFirstSkin + 6);
+    QCoreApplication::processEvents();
+    QCOMPARE(PixelAt(*toolBar, QPoint(toolBar->width() - 3, 3)), standard);
+    QVERIFY(standard != Skins()[6].colour);
+  }
+
+  // Both dialogs through the real window's menu, and the next job obeys what they stored.
+  void theNextJobObeysTheDialogs() {
+    MainWindowFixture f;
+    test::TestServer server;
+    AddSite(server);
+    f.Open();
+
+    AnswerModalDialog<CSettingsDlg>([](CSettingsDlg& d) {
+      d.findChild<QRadioButton*>(QString::number(settings_ctl::kByType))->click();
+      d.findChild<QPushButton*>(QString::number(settings_ctl::kSave))->click();
+    });
+    f.MenuItem(cmd::kSettings)->trigger();
+    QTRY_COMPARE(ReadSettingsRecord().classifyByType, 1);
+
+    AnswerModalDialog<CFilterDlg>([](CFilterDlg& d) {
+      auto* input = d.findChild<QLineEdit*>(QString::number(filter_ctl::kFilterInput));
+      input->setFocus();
+      QTest::keyClicks(input, QStringLiteral("b.htm"));
+      QTest::keyClick(input, Qt::Key_Return);
+      d.findChild<QCheckBox*>(QString::number(filter_ctl::kFilterEnable))->click();
+      d.findChild<QPushButton*>(QString::number(filter_ctl::kSave))->click();
+    });
+    f.MenuItem(cmd::kFilterList)->trigger();
+    QTRY_VERIFY(PathExists(g_filterPath));
+
+    f.DepthBox()->setCurrentIndex(10);
+    f.AddressBox()->setEditText(QString::fromStdString(server.Url("/")));
+    f.StartButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!g_jobRunning, kRunBudgetMs);
+    QCOMPARE(server.RequestCount("/a.htm"), 1);
+    QCOMPARE(server.RequestCount("/b.htm"), 0);
+    const std::string byType = f.SaveFolder() + "/" + Gbk("Zanbo网站分类");
+    QVERIFY(PathExists(byType + "/a.htm"));
+    QVERIFY(PathExists(byType + "/picture/1_p.gif"));
   }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/controls/CSkinToolBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -54,6 +55,11 @@ std::optional<QList<QPixmap>> ImageListFromBitmap(const QByteArray& file, int im
 
 CSkinToolBar::CSkinToolBar(QWidget* parent) : QToolBar(parent) {
   setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  // The standard toolbar background, whatever colour the window behind it takes.
+  QPalette standard = palette();
+  standard.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+  setPalette(standard);
+  setAutoFillBackground(true);
 }
 
 QAction* CSkinToolBar::AddButton(int commandId, const QString& caption, int image) {

@@ -21,10 +21,7 @@ CToolPanel::CToolPanel(std::function<void(int)> send)
   resize(kWidth, kHeight);
   auto* toolBar = new CSkinToolBar(this);
   toolBar->setMovable(false);
-  if (!FillMainToolbar(*toolBar, 133, 134)) {
-    delete toolBar;
-    return;
-  }
+  FillMainToolbar(*toolBar, 133, 134);
   // Six buttons of the main toolbar's width would not fit the panel: the last one would end
   // up behind an overflow arrow. They share the width instead, at their full height.
   toolBar->layout()->setSpacing(0);
