@@ -308,6 +308,7 @@ void CGrabberDlg::ShutDown() {
   m_shutDown = true;
   m_gate.Close();
   m_services.browser->done(2);
+  m_services.browser->FreeAllPages();
   m_services.floatWnd->hide();
   m_controller.Shutdown(kShutdownBudgetMs);
   SaveWindowStateNow();
