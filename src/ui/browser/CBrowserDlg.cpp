@@ -58,6 +58,8 @@ CBrowserDlg::CBrowserDlg(Prompts& prompts, QString enginePlugin)
   m_addressBox->setObjectName(QString::number(kAddressBox));
   m_addressBox->setEditable(true);
   m_addressBox->setInsertPolicy(QComboBox::NoInsert);
+  // The box hands keys to its edit field directly, past any filter on the field.
+  m_addressBox->installEventFilter(this);
   m_addressBox->lineEdit()->installEventFilter(this);
   m_tabStrip = new QTabBar(this);
   m_tabStrip->setObjectName(QString::number(kTabStrip));
@@ -161,7 +163,7 @@ CBrowserPage* CBrowserDlg::NewPage() {
 }
 
 bool CBrowserDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_addressBox->lineEdit() && IsEnter(event)) {
+  if ((watched == m_addressBox || watched == m_addressBox->lineEdit()) && IsEnter(event)) {
     OnAddressEntered();
     return true;
   }
@@ -184,17 +186,20 @@ void CBrowserDlg::OnAddressEntered() {
   } else {
     CBrowserPage* page = NewPage();
     if (!page) return;
+    page->address = text;  // the address box keeps it as the page comes forward
     page->previous = m_currentPage;
     page->next = m_currentPage->next;
     if (page->next) page->next->previous = page;
     m_currentPage->next = page;
     ++m_pageCount;
-    const QSignalBlocker quiet(m_tabStrip);
-    m_tabStrip->insertTab(selected + 1, BlankCaption());
+    {
+      const QSignalBlocker quiet(m_tabStrip);
+      m_tabStrip->insertTab(selected + 1, BlankCaption());
+    }
     ShowOnly(selected + 1);
   }
-  m_currentPage->Navigate(text);
   m_currentPage->address = text;
+  m_currentPage->Navigate(text);
   m_currentPage->setGeometry(PageRect());
   m_tabStrip->setFocus();
 }

@@ -70,7 +70,7 @@ struct BrowserFixture {
   void Open(const std::string& path) { browser.OpenInBrowser(ToGbk(Url(path))); }
   void Type(const QString& text) {
     AddressBox()->setEditText(text);
-    QTest::keyClick(AddressBox()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(AddressBox(), Qt::Key_Return);
   }
   void Select(int index) { Tabs()->setCurrentIndex(index); }
   void CloseTab() { browser.findChild<QToolButton*>(QStringLiteral("1046"))->click(); }
@@ -154,6 +154,7 @@ class CBrowserDlgTest : public QObject {
     QVERIFY(!f.browser.ReuseFlag());
     f.Type(f.Url("/slow"));
     QCOMPARE(f.browser.PageCount(), 2);
+    QCOMPARE(f.AddressBox()->currentText(), f.Url("/slow"));
     QCOMPARE(f.Tabs()->currentIndex(), 1);
     QCOMPARE(f.Tabs()->tabText(1), QStringLiteral("空白页"));
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页1", "慢"}), kBudgetMs);
