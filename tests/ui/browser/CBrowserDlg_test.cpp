@@ -2,6 +2,7 @@
 #include "ui/browser/CBrowserDlg.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -113,9 +114,29 @@ class CBrowserDlgTest : public QObject {
     QCOMPARE(ChromiumFlags(existing, root), flags);
   }
 
+  // Chromium would end the whole program over a missing helper or resource file.
+  void anEngineThatCannotStartSaysSoAndShowsNothing_data() {
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QByteArray>("value");
+    const QString plugin = QStringLiteral(ZANBO_WEBENGINE_PLUGIN);
+    QTest::newRow("no plugin") << QStringLiteral("/nonexistent/zanbo-webengine.so")
+                               << QByteArray() << QByteArray();
+    QTest::newRow("no helper program")
+        << plugin << QByteArray("QTWEBENGINEPROCESS_PATH") << QByteArray("/nonexistent");
+    QTest::newRow("no resources")
+        << plugin << QByteArray("QTWEBENGINE_RESOURCES_PATH") << QByteArray("/nonexistent");
+  }
   void anEngineThatCannotStartSaysSoAndShowsNothing() {
+    QFETCH(QString, plugin);
+    QFETCH(QByteArray, variable);
+    QFETCH(QByteArray, value);
+    if (!variable.isEmpty()) qputenv(variable.constData(), value);
+    auto restore = qScopeGuard([&] {
+      if (!variable.isEmpty()) qunsetenv(variable.constData());
+    });
     RecordingPrompts prompts;
-    CBrowserDlg browser(prompts, QStringLiteral("/nonexistent/zanbo-webengine.so"));
+    CBrowserDlg browser(prompts, plugin);
     browser.OpenInBrowser("http://127.0.0.1:9/");
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY(!browser.isVisible());
