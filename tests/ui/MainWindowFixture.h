@@ -29,6 +29,7 @@
 #include "ui/Prompts.h"
 #include "ui/browser/CBrowserDlg.h"
 #include "ui/browser/CBrowserPage.h"
+#include "ui/browser/LoopbackOnlyEngine.h"
 #include "ui/floatwnd/CFloatWnd.h"
 
 namespace zanbo::test {
@@ -64,6 +65,7 @@ class MainWindowFixture {
  public:
   // Points the data folder at a fresh temporary folder and the save folder below it.
   MainWindowFixture() {
+    KeepWebEngineOnLoopback();
     ResetCrawlState();
     g_windowState = WindowState{};
     g_repeatCount = kNoSchedule;

@@ -1,10 +1,11 @@
 // The browser window on the real web engine, against pages of the loopback server.
 #include "ui/browser/CBrowserDlg.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QScopeGuard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "ui/GbkText.h"
 #include "ui/Prompts.h"
 #include "ui/browser/CBrowserPage.h"
+#include "ui/browser/LoopbackOnlyEngine.h"
 
 namespace zanbo::test {
 namespace {
@@ -49,6 +51,7 @@ Response LinkPage(const std::string& title, const std::string& href,
 
 struct BrowserFixture {
   BrowserFixture() {
+    KeepWebEngineOnLoopback();
     for (int i = 1; i <= 3; ++i)
       server.Add("/p" + std::to_string(i), Page("页" + std::to_string(i)));
     browser.resize(800, 600);
@@ -120,12 +123,12 @@ class CBrowserDlgTest : public QObject {
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QByteArray>("value");
     const QString plugin = QStringLiteral(ZANBO_WEBENGINE_PLUGIN);
-    QTest::newRow("no plugin") << QStringLiteral("/nonexistent/zanbo-webengine.so")
-                               << QByteArray() << QByteArray();
+    QTest::newRow("no plugin") << QStringLiteral("/nonexistent/zanbo-webengine.so") << QByteArray()
+                               << QByteArray();
     QTest::newRow("no helper program")
         << plugin << QByteArray("QTWEBENGINEPROCESS_PATH") << QByteArray("/nonexistent");
-    QTest::newRow("no resources")
-        << plugin << QByteArray("QTWEBENGINE_RESOURCES_PATH") << QByteArray("/nonexistent");
+    QTest::newRow("no resources") << plugin << QByteArray("QTWEBENGINE_RESOURCES_PATH")
+                                  << QByteArray("/nonexistent");
   }
   void anEngineThatCannotStartSaysSoAndShowsNothing() {
     QFETCH(QString, plugin);
@@ -154,8 +157,19 @@ class CBrowserDlgTest : public QObject {
     f.Open("/p1");
     QCOMPARE(f.browser.PageCount(), 1);
     QCOMPARE(f.AddressBox()->currentText(), f.Url("/p1"));
-    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), QStringList{QStringLiteral("页1")}, kBudgetMs);
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页1"}), kBudgetMs);
     QVERIFY(f.prompts.messages.isEmpty());
+
+    // Enter outside the address box neither closes nor opens anything.
+    QTest::keyClick(f.Tabs(), Qt::Key_Return);
+    QTest::keyClick(&f.browser, Qt::Key_Enter);
+    QVERIFY(f.browser.isVisible());
+    QCOMPARE(f.browser.PageCount(), 1);
+
+    f.browser.findChild<QAction*>(QStringLiteral("1045"))->trigger();
+    QCOMPARE(f.AddressBox()->currentText(), QStringLiteral("www.zanbo.example"));
+    QCOMPARE(f.Addresses(), Texts({"www.zanbo.example"}));
+    QCOMPARE(f.browser.PageCount(), 1);
   }
 
   // The reuse flag (set by closing the last tab) sends the first address into the blank
@@ -179,12 +193,14 @@ class CBrowserDlgTest : public QObject {
     QCOMPARE(f.Tabs()->currentIndex(), 1);
     QCOMPARE(f.Tabs()->tabText(1), QStringLiteral("空白页"));
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页1", "慢"}), kBudgetMs);
+    f.Type(f.Url("/p3"));
 
     f.Select(0);
     f.Type(f.Url("/p2"));
     QCOMPARE(f.Tabs()->currentIndex(), 1);
-    QCOMPARE(f.Addresses(), (QStringList{f.Url("/p1"), f.Url("/p2"), f.Url("/slow")}));
-    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页1", "页2", "慢"}), kBudgetMs);
+    QCOMPARE(f.Addresses(),
+             (QStringList{f.Url("/p1"), f.Url("/p2"), f.Url("/slow"), f.Url("/p3")}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页1", "页2", "慢", "页3"}), kBudgetMs);
   }
 
   void twentyTabsAreTheLimit() {
