@@ -345,6 +345,25 @@ class CBrowserDlgTest : public QObject {
       QVERIFY2(window == &f.browser || !window->isVisible(), qPrintable(window->objectName()));
   }
 
+  // Nobody is asked whether to leave a page that wants to keep the user: the user leaves.
+  void aPageCannotHoldTheUserBack() {
+    BrowserFixture f;
+    Response page = LinkPage("留", "/p2");
+    page.body +=
+        "<script>onbeforeunload = e => { e.preventDefault(); e.returnValue = 'x'; };"
+        "</script>";
+    f.server.Add("/stay", page);
+    f.Open("/stay");
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"留"}), kBudgetMs);
+    f.ClickPage();  // the click the engine wants before it asks
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页2"}), kBudgetMs);
+    f.browser.findChild<QAction*>(QStringLiteral("1041"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"留"}), kBudgetMs);
+    f.ClickPage();
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页2"}), kBudgetMs);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
   void theCloseBoxFreesAllPages() {
     BrowserFixture f;
     f.Open("/p1");

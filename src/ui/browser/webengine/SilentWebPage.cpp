@@ -1,6 +1,7 @@
 #include "ui/browser/webengine/SilentWebPage.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
 #include <QWebEngineFileSystemAccessRequest>
@@ -77,7 +78,13 @@ QStringList SilentWebPage::chooseFiles(FileSelectionMode, const QStringList&, co
 
 void SilentWebPage::javaScriptAlert(const QUrl&, const QString&) {}
 
-bool SilentWebPage::javaScriptConfirm(const QUrl&, const QString&) { return false; }
+// A page's own question is answered "cancel". The engine also asks here, with a question of
+// its own, whether to leave a page that wants to hold the user back: the user leaves.
+bool SilentWebPage::javaScriptConfirm(const QUrl&, const QString& msg) {
+  return msg == QCoreApplication::translate("QWebEnginePage",
+                                            "Are you sure you want to leave this page? Changes "
+                                            "that you made may not be saved.");
+}
 
 bool SilentWebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
   return false;
