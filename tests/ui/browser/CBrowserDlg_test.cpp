@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -42,11 +43,13 @@ Response Page(const std::string& title, const std::string& body = {}) {
       .body = "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>"};
 }
 
-// A link that covers the whole page, so that a click anywhere follows it.
+// A link that covers the whole page, so that a click anywhere follows it; the click titles
+// the page "点" first.
 Response LinkPage(const std::string& title, const std::string& href,
                   const std::string& target = "_self") {
   return Page(title, "<a href='" + href + "' target='" + target +
-                         "' style='position:fixed;inset:0'>link</a>");
+                         "' onclick=\"document.title='点'\" "
+                         "style='position:fixed;inset:0'>link</a>");
 }
 
 struct BrowserFixture {
@@ -78,12 +81,21 @@ struct BrowserFixture {
   }
   void Select(int index) { Tabs()->setCurrentIndex(index); }
   void CloseTab() { browser.findChild<QToolButton*>(QStringLiteral("1046"))->click(); }
-  // Clicks the middle of the current page, as a user following its link.
-  void ClickPage() {
-    QWidget* view =
-        browser.CurrentPage()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+  // Clicks the middle of the current page, as a user following its link, until its caption
+  // changes: a page takes clicks only once it is laid out, which a busy machine delays.
+  bool ClickLink() {
+    const int tab = Tabs()->currentIndex();
+    const QString before = Tabs()->tabText(tab);
+    QDeadlineTimer deadline(kBudgetMs);
+    while (!deadline.hasExpired()) {
+      QWidget* view =
+          browser.CurrentPage()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+      QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+      for (int i = 0; i < 10 && Tabs()->tabText(tab) == before; ++i) QTest::qWait(50);
+      if (Tabs()->tabText(tab) != before) return true;
+    }
+    return false;
   }
 
   RecordingPrompts prompts;
@@ -294,14 +306,14 @@ class CBrowserDlgTest : public QObject {
     f.Open("/p1");
     f.Type(f.Url("/app"));
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页1", "命令"}), kBudgetMs);
-    f.ClickPage();
+    QVERIFY(f.ClickLink());
     if (hides) {
       QTRY_VERIFY_WITH_TIMEOUT(!f.browser.isVisible(), kBudgetMs);
     } else {
       QTest::qWait(1000);
       QVERIFY(f.browser.isVisible());
     }
-    QCOMPARE(f.Captions(), Texts({"页1", "命令"}));
+    QCOMPARE(f.Captions(), Texts({"页1", "点"}));  // clicked, and not navigated
     QCOMPARE(f.browser.PageCount(), 2);
     // Shown again with its tabs.
     f.Open("/p3");
@@ -327,7 +339,7 @@ class CBrowserDlgTest : public QObject {
     f.server.Add("/opener", LinkPage("开", "/p2", "_blank"));
     f.Open("/opener");
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"开"}), kBudgetMs);
-    f.ClickPage();
+    QVERIFY(f.ClickLink());
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页2"}), kBudgetMs);
     QCOMPARE(f.browser.PageCount(), 1);
   }
@@ -355,11 +367,11 @@ class CBrowserDlgTest : public QObject {
     f.server.Add("/stay", page);
     f.Open("/stay");
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"留"}), kBudgetMs);
-    f.ClickPage();  // the click the engine wants before it asks
+    QVERIFY(f.ClickLink());  // the click the engine wants before it asks
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页2"}), kBudgetMs);
     f.browser.findChild<QAction*>(QStringLiteral("1041"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"留"}), kBudgetMs);
-    f.ClickPage();
+    QVERIFY(f.ClickLink());
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页2"}), kBudgetMs);
     QVERIFY(!QApplication::activeModalWidget());
   }
