@@ -7,10 +7,6 @@ namespace zanbo {
 
 inline QString MakerSiteAddress() { return QStringLiteral("http://www.zanbo.example/"); }
 
-}  // namespace zanbo
-
-namespace zanbo {
-
 // The same site as a bare host name: the browser's home page.
 inline QString MakerSiteHost() { return QStringLiteral("www.zanbo.example"); }
 
