@@ -23,8 +23,10 @@ if (( ${#need[@]} )); then
 fi
 
 tmp=$(mktemp -d)
-export HOME=$tmp/home XDG_DATA_HOME=$tmp/data XDG_RUNTIME_DIR=$tmp/run
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$tmp/site"
+# A home of its own, and a temporary folder of its own for the single-copy socket, so that a
+# copy of the program running elsewhere on the machine is not taken for this one.
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/data XDG_RUNTIME_DIR=$tmp/run TMPDIR=$tmp/tmp
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR" "$tmp/site"
 chmod 700 "$XDG_RUNTIME_DIR"
 cat >"$tmp/site/page.html" <<'HTML'
 <!doctype html><html><head><meta charset="utf-8"><title>本地页</title></head>
@@ -59,7 +61,10 @@ start() {
   t0=$(date +%s.%N)
   env "$@" "$program" >/dev/null 2>&1 &
   app=$!
-  until (( $(shown) >= 1 )); do sleep 0.005; done
+  until (( $(shown) >= 1 )); do
+    kill -0 "$app" 2>/dev/null || { echo "the program ended without a window" >&2; exit 1; }
+    sleep 0.005
+  done
   t1=$(date +%s.%N)
   cpu=$(awk -v hz="$(getconf CLK_TCK)" '{printf "%.2f", ($14 + $15) / hz}' "/proc/$app/stat")
   elapsed=$(awk -v a="$t1" -v b="$t0" 'BEGIN {printf "%.3f", a - b}')
@@ -105,6 +110,7 @@ xdotool windowactivate --sync "$main" mousemove --window "$main" 368 126 click 1
 xdotool type --delay 10 "http://127.0.0.1:$port/page.html"
 xdotool mousemove --window "$main" 317 57 click 1
 for _ in $(seq 300); do (( $(shown) >= 2 )) && break; sleep 0.1; done
+(( $(shown) >= 2 )) || { echo "no browser window" >&2; exit 1; }
 sleep 5
 report browsing
 
