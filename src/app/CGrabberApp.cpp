@@ -19,7 +19,7 @@ bool CGrabberApp::InitInstance() {
   if (!m_singleCopy.Claim()) return false;
 
   InstallChineseTranslations(*QCoreApplication::instance());
-  m_browser = std::make_unique<CBrowserDlg>();
+  m_browser = std::make_unique<CBrowserDlg>(m_prompts);
   m_floatWnd = std::make_unique<CFloatWnd>();
   // Shown here first whatever was saved; the main window's start-up moves or hides it.
   const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();

@@ -288,6 +288,7 @@ void CGrabberDlg::ShutDown() {
   m_updateCheck.Abandon();
   m_services.floatWnd->SetMainWindow(nullptr);
   m_services.browser->done(2);
+  m_services.browser->FreeAllPages();
   m_services.floatWnd->hide();
   m_controller.Shutdown(kShutdownBudgetMs);
   SaveWindowStateNow();

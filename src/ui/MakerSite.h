@@ -7,4 +7,7 @@ namespace zanbo {
 
 inline QString MakerSiteAddress() { return QStringLiteral("http://www.zanbo.example/"); }
 
+// The same site as a bare host name: the browser's home page.
+inline QString MakerSiteHost() { return QStringLiteral("www.zanbo.example"); }
+
 }  // namespace zanbo

@@ -410,13 +410,13 @@ class CGrabberDlgTest : public QObject {
     }
 
     check(cmd::kBrowseOnline);
-    QCOMPARE(f.browser.LastAddress(), std::string("http://www.a.example"));
+    QCOMPARE(f.BrowserAddress(), std::string("http://www.a.example"));
     f.AddressBox()->setEditText(QString());
     check(cmd::kBrowseOnline);
-    QCOMPARE(f.browser.LastAddress(), std::string("about:blank"));
+    QCOMPARE(f.BrowserAddress(), std::string("about:blank"));
     f.AddressBox()->setEditText(QStringLiteral("   "));  // rejected: nothing happens
     check(cmd::kBrowseOnline);
-    QCOMPARE(f.browser.LastAddress(), std::string("about:blank"));
+    QCOMPARE(f.BrowserAddress(), std::string("about:blank"));
 
     check(cmd::kViewResults);
     QCOMPARE(f.desktop.opened, QStringList{Utf8(f.SaveFolder() + "/" + Gbk("Zanbo网站保存"))});
@@ -519,7 +519,7 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(pane->geometry().bottom() + 1, pane->parentWidget()->height() - 20);
     f.AddressBox()->setEditText(QStringLiteral("a.example"));
     QVERIFY(window.OnCommand(cmd::kBrowseOnline));
-    QCOMPARE(f.browser.LastAddress(), std::string("http://a.example"));
+    QCOMPARE(f.BrowserAddress(), std::string("http://a.example"));
   }
 
   // The limits and the saved size are those of the whole window, frame included.

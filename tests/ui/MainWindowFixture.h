@@ -25,8 +25,11 @@
 #include "ui/CGrabberDlg.h"
 #include "ui/CommandIds.h"
 #include "ui/DesktopActions.h"
+#include "ui/GbkText.h"
 #include "ui/Prompts.h"
 #include "ui/browser/CBrowserDlg.h"
+#include "ui/browser/CBrowserPage.h"
+#include "ui/browser/LoopbackOnlyEngine.h"
 #include "ui/floatwnd/CFloatWnd.h"
 
 namespace zanbo::test {
@@ -62,6 +65,7 @@ class MainWindowFixture {
  public:
   // Points the data folder at a fresh temporary folder and the save folder below it.
   MainWindowFixture() {
+    KeepWebEngineOnLoopback();
     ResetCrawlState();
     g_windowState = WindowState{};
     g_repeatCount = kNoSchedule;
@@ -99,6 +103,10 @@ class MainWindowFixture {
   QString Pane(int id) const { return Control<QPlainTextEdit>(id)->toPlainText(); }
   QCheckBox* Kind(int k) const { return Control<QCheckBox>(ctl::kKinds[k]); }
   QAction* MenuItem(int commandId) const { return Control<QAction>(commandId); }
+  // The address the browser was last asked to show.
+  std::string BrowserAddress() const {
+    return browser.CurrentPage() ? ToGbk(browser.CurrentPage()->address) : std::string();
+  }
   QString StatusText(int part) const {
     return window->findChild<QLabel*>(QStringLiteral("statusPart%1").arg(part))->text();
   }
@@ -107,7 +115,7 @@ class MainWindowFixture {
   RecordingPrompts prompts;
   RecordingDesktop desktop;
   CFloatWnd floatWnd;
-  CBrowserDlg browser;
+  CBrowserDlg browser{prompts, QStringLiteral(ZANBO_WEBENGINE_PLUGIN)};
   std::unique_ptr<CGrabberDlg> window;
 };
 
