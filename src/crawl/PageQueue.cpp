@@ -1,7 +1,6 @@
 #include "crawl/PageQueue.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,9 +16,6 @@
 namespace zanbo {
 namespace {
 
-constexpr size_t kWindow = 2000;
-constexpr size_t kFingerprint = 64;
-
 class QueueIndex {
  public:
   // Brings the entries up to date with the file; none when it cannot be read.
@@ -29,57 +25,41 @@ class QueueIndex {
       Reset("");
       return;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      ::close(fd);
-      Reset("");
-      return;
-    }
-    size_t size = static_cast<size_t>(st.st_size);
-    bool sameFile = gbkPath == path_ && st.st_ino == inode_ && st.st_dev == device_ &&
-                    size >= parsedUpTo_ && FingerprintMatches(fd);
-    if (!sameFile) {
-      Reset(gbkPath);
-      inode_ = st.st_ino;
-      device_ = st.st_dev;
-    }
-    if (size != size_ || !sameFile) ReadFrom(fd, size);
+    std::string data = ReadAll(fd);
     ::close(fd);
+    // Appended to, when everything read before is still there byte for byte; otherwise
+    // replaced, cut or rewritten, and read again whole. Comparing the bytes themselves
+    // costs a pass over the file but no stamp or size can tell a rewrite from an append.
+    bool grew = gbkPath == path_ && data.size() >= parsed_.size() &&
+                std::memcmp(data.data(), parsed_.data(), parsed_.size()) == 0;
+    if (!grew) Reset(gbkPath);
+    Parse(data);
   }
 
   bool Contains(const std::string& address) const { return entries_.count(address) != 0; }
   bool Blocked() const { return blocked_; }
 
  private:
+  static std::string ReadAll(int fd) {
+    std::string data;
+    char block[65536];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) data.append(block, got);
+    return data;
+  }
+
   void Reset(const std::string& path) {
     path_ = path;
     entries_.clear();
-    parsedUpTo_ = 0;
-    size_ = 0;
+    parsed_.clear();
     blocked_ = false;
-    fingerprint_.clear();
-    inode_ = 0;
-    device_ = 0;
   }
 
-  // The bytes just before parsedUpTo_ are still those we parsed: the file only grew.
-  bool FingerprintMatches(int fd) const {
-    if (fingerprint_.empty()) return true;
-    std::string now(fingerprint_.size(), '\0');
-    off_t at = static_cast<off_t>(parsedUpTo_ - fingerprint_.size());
-    return ::pread(fd, now.data(), now.size(), at) == static_cast<ssize_t>(now.size()) &&
-           now == fingerprint_;
-  }
-
-  void ReadFrom(int fd, size_t size) {
-    std::string data(size - parsedUpTo_, '\0');
-    ssize_t got = ::pread(fd, data.data(), data.size(), static_cast<off_t>(parsedUpTo_));
-    data.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    size_ = parsedUpTo_ + data.size();
+  // Reads the whole entries after those already read.
+  void Parse(const std::string& data) {
     blocked_ = false;
-    size_t at = 0;
+    size_t at = parsed_.size();
     while (at < data.size()) {
-      size_t window = std::min(kWindow, data.size() - at);
+      size_t window = std::min(kQueueEntryWindow, data.size() - at);
       const void* etx = std::memchr(data.data() + at, ETX, window);
       if (!etx) {
         blocked_ = true;
@@ -89,9 +69,7 @@ class QueueIndex {
       entries_.insert(StripDepthMarker(std::string_view(data).substr(at, end - at)));
       at = end + 1;
     }
-    parsedUpTo_ += at;
-    size_t keep = std::min(kFingerprint, at);
-    if (keep > 0) fingerprint_.assign(data, at - keep, keep);
+    parsed_.append(data, parsed_.size(), at - parsed_.size());
   }
 
   static std::string StripDepthMarker(std::string_view entry) {
@@ -104,12 +82,8 @@ class QueueIndex {
 
   std::string path_;
   std::unordered_set<std::string> entries_;
-  size_t parsedUpTo_ = 0;  // just past the last whole entry read
-  size_t size_ = 0;        // the file size last read
-  bool blocked_ = false;   // the reading stopped before the end of the file
-  std::string fingerprint_;
-  ino_t inode_ = 0;
-  dev_t device_ = 0;
+  std::string parsed_;    // the file's bytes up to just past the last whole entry read
+  bool blocked_ = false;  // the reading stopped before the end of the file
 };
 
 std::mutex g_indexMutex;

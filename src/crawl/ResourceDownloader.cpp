@@ -301,7 +301,7 @@ int CssImageThread(CrawlTask* task) {
     ResolveLink(entry.c_str(), task->url, item->url);
     item->owner = task->owner;
     item->fromStylesheet = 1;
-    item->seq = static_cast<int16_t>(number);
+    item->seq = number;
     if (!DispatchToSlot(std::move(item), true)) return 0;
   }
   return 1;
