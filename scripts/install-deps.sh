@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-wqy-microhei
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
