@@ -133,6 +133,7 @@ void QueueIndexAgrees(std::string_view bytes) {
     steps.emplace_back(bytes.substr(at, end - at));
   }
   std::string queue;
+  RemoveFile(g_queuePath);  // the first step may append: to nothing, as queue says
   for (const std::string& step : steps) {
     if (!step.empty() && step[0] == '+') {
       queue += step.substr(1);
