@@ -1,6 +1,7 @@
 #include "crawl/PageQueue.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -25,26 +26,29 @@ class QueueIndex {
       Reset("");
       return;
     }
-    std::string data = ReadAll(fd);
+    ReadAll(fd, read_);
     ::close(fd);
     // Appended to, when everything read before is still there byte for byte; otherwise
     // replaced, cut or rewritten, and read again whole. Comparing the bytes themselves
     // costs a pass over the file but no stamp or size can tell a rewrite from an append.
-    bool grew = gbkPath == path_ && data.size() >= parsed_.size() &&
-                std::memcmp(data.data(), parsed_.data(), parsed_.size()) == 0;
+    bool grew = gbkPath == path_ && read_.size() >= parsed_.size() &&
+                std::memcmp(read_.data(), parsed_.data(), parsed_.size()) == 0;
     if (!grew) Reset(gbkPath);
-    Parse(data);
+    Parse();
   }
 
   bool Contains(const std::string& address) const { return entries_.count(address) != 0; }
   bool Blocked() const { return blocked_; }
 
  private:
-  static std::string ReadAll(int fd) {
-    std::string data;
-    char block[65536];
-    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) data.append(block, got);
-    return data;
+  static void ReadAll(int fd, std::string& into) {
+    struct stat st;
+    into.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+    size_t got = 0;
+    for (ssize_t n;
+         got < into.size() && (n = ::read(fd, into.data() + got, into.size() - got)) > 0;)
+      got += static_cast<size_t>(n);
+    into.resize(got);
   }
 
   void Reset(const std::string& path) {
@@ -54,22 +58,24 @@ class QueueIndex {
     blocked_ = false;
   }
 
-  // Reads the whole entries after those already read.
-  void Parse(const std::string& data) {
+  // Reads the whole entries of read_ after those already read; read_ up to the last of
+  // them becomes parsed_.
+  void Parse() {
     blocked_ = false;
     size_t at = parsed_.size();
-    while (at < data.size()) {
-      size_t window = std::min(kQueueEntryWindow, data.size() - at);
-      const void* etx = std::memchr(data.data() + at, ETX, window);
+    while (at < read_.size()) {
+      size_t window = std::min(kQueueEntryWindow, read_.size() - at);
+      const void* etx = std::memchr(read_.data() + at, ETX, window);
       if (!etx) {
         blocked_ = true;
         break;
       }
-      size_t end = static_cast<const char*>(etx) - data.data();
-      entries_.insert(StripDepthMarker(std::string_view(data).substr(at, end - at)));
+      size_t end = static_cast<const char*>(etx) - read_.data();
+      entries_.insert(StripDepthMarker(std::string_view(read_).substr(at, end - at)));
       at = end + 1;
     }
-    parsed_.append(data, parsed_.size(), at - parsed_.size());
+    read_.resize(at);
+    parsed_.swap(read_);  // the old buffer is reused by the next reading
   }
 
   static std::string StripDepthMarker(std::string_view entry) {
@@ -83,6 +89,7 @@ class QueueIndex {
   std::string path_;
   std::unordered_set<std::string> entries_;
   std::string parsed_;    // the file's bytes up to just past the last whole entry read
+  std::string read_;      // the file as last read
   bool blocked_ = false;  // the reading stopped before the end of the file
 };
 
