@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -29,6 +30,21 @@ inline std::string GeneratePage(size_t bytes, size_t links) {
   }
   page.resize(bytes);
   return page;
+}
+
+// A hostile page: "a.jpg-" repeated to `bytes` bytes, an extension match every six bytes
+// with nothing that ends the address before the page start.
+inline std::string ExtensionRunPage(size_t bytes) {
+  std::string page;
+  page.reserve(bytes + 6);
+  while (page.size() < bytes) page += "a.jpg-";
+  page.resize(bytes);
+  return page;
+}
+
+// The page a benchmark runs on: range 1 picks the hostile page over the ordinary one.
+inline std::string BenchPage(size_t bytes, int64_t hostile) {
+  return hostile ? ExtensionRunPage(bytes) : GeneratePage(bytes, bytes / 50);
 }
 
 }  // namespace zanbo::bench

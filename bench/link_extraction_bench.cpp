@@ -1,5 +1,6 @@
 // The two scanners of a saved page over link-dense pages of two sizes (MB/s should not
-// depend on size), and page-link queueing against a long queue.
+// depend on size), the resource scan over the hostile page of extension matches too, and
+// page-link queueing against a long queue.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -71,7 +72,7 @@ void BM_QueuePageLinksAllKnown(benchmark::State& state) {
 // The resource scan handing its items to a counting stand-in for the downloaders.
 void BM_ScanResourceLinks(benchmark::State& state) {
   const size_t bytes = state.range(0);
-  const std::string page = bench::GeneratePage(bytes, bytes / 50);
+  const std::string page = bench::BenchPage(bytes, state.range(1));
   Setting setting(page);
   int64_t items = 0;
   auto count = [&items](std::unique_ptr<ResourceItem> item) {
@@ -109,6 +110,9 @@ void BM_QueueBehindLongQueue(benchmark::State& state) {
 
 BENCHMARK(BM_QueuePageLinks)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueuePageLinksAllKnown)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanResourceLinks)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanResourceLinks)
+    ->ArgNames({"bytes", "hostile"})
+    ->ArgsProduct({{500000, 1013760}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueueBehindLongQueue)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

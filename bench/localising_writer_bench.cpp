@@ -1,4 +1,5 @@
-// The localising writer over link-dense pages of two sizes: MB/s should not depend on size.
+// The localising writer over link-dense pages of two sizes (MB/s should not depend on size)
+// and over the hostile page of extension matches, which must not be much slower.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@ namespace {
 
 void BM_WritePageLocalised(benchmark::State& state) {
   const size_t bytes = state.range(0);
-  const std::string page = zanbo::bench::GeneratePage(bytes, bytes / 50);
+  const std::string page = zanbo::bench::BenchPage(bytes, state.range(1));
   std::string work;
   zanbo::File out("/dev/null", zanbo::File::Mode::Write, true);
   for (auto _ : state) {
@@ -24,5 +25,8 @@ void BM_WritePageLocalised(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WritePageLocalised)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePageLocalised)
+    ->ArgNames({"bytes", "hostile"})
+    ->ArgsProduct({{500000, 1013760}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

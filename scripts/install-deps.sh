@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-wqy-microhei qt6-translations-l10n
   dpkg-dev file desktop-file-utils appstream lintian
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

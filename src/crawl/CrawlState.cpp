@@ -118,7 +118,12 @@ BufferRef MakeBuffer(size_t size) {
 
 bool Live(const ThreadSlot& slot) { return slot.hThread.Alive(); }
 
-void Stop(ThreadSlot& slot) { slot.hThread.TerminateAndClear(); }
+// A terminated thread no longer clears its own busy stamp, so the stop does: a stale stamp
+// would later be timed out as a hung download. The stamp first, as the watchdog does.
+void Stop(ThreadSlot& slot) {
+  slot.busySince = 0;
+  slot.hThread.TerminateAndClear();
+}
 
 }  // namespace
 
@@ -146,6 +151,7 @@ bool AllocCrawlBuffers() {
   g_pageBuffer = page;
   if (!page) return false;
   for (int i = 0; i < kResourceSlotCount; ++i) {
+    g_resourceSlots[i].busySince = 0;
     g_resourceSlots[i].hThread.Clear();
     g_slotBuffers[i] = MakeBuffer(kSlotBufferSize);
     if (!g_slotBuffers[i]) return false;

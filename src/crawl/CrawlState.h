@@ -76,7 +76,7 @@ struct ThreadSlot {
 struct ResourceItem {
   uint8_t fromStylesheet = 0;
   uint8_t slot = 0;
-  int16_t seq = 0;
+  int32_t seq = 0;  // never wraps: the saved page names the same number
   char url[kUrlSize] = {};
   GrabberWindow* owner = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crawl/Address.h"
+#include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
 #include "crawl/PageQueue.h"
 #include "crawl/ResourceDownloader.h"
@@ -21,21 +22,6 @@ namespace {
 bool IsAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-
-// The bytes an address may hold, looked up once per byte the scan walks back over.
-class AddressBytes {
- public:
-  AddressBytes() {
-    for (int c = 0; c < 256; ++c) allowed_[c] = IsAlnum(static_cast<unsigned char>(c));
-    for (const char* p = patterns::kAddressChars; *p; ++p)
-      allowed_[static_cast<unsigned char>(*p)] = true;
-  }
-  bool operator()(unsigned char c) const { return allowed_[c]; }
-
- private:
-  bool allowed_[256] = {};
-};
-const AddressBytes IsAddressChar;
 
 enum class Queued { Yes, Stop };
 
@@ -77,18 +63,8 @@ const PatternList kFlashVars("FlashVars=\"");
 const PatternList kValue("value=\"");
 
 // Where the resource address ending at q begins, or null when there is none.
-const char* ResourceAddressStart(const char* page, const char* q) {
-  const char* s = nullptr;
-  for (const char* p = q - 1; p >= page && !s; --p) {
-    unsigned char c = *p;
-    if (c == '"' || c == '\'' || c == '(') {
-      s = p + 1;
-    } else if (!IsAddressChar(c)) {
-      return nullptr;
-    } else if (int n = patterns::kAttributeStartsList.MatchAt(p); n > 0) {
-      s = p + n;
-    }
-  }
+const char* ResourceAddressStart(AddressStartFinder& finder, const char* page, const char* q) {
+  const char* s = finder.Find(page, q);
   if (!s) return nullptr;
   if (kUrlPrefix.MatchAt(s)) {
     // An address inside a Flash parameter is the player's, not ours.
@@ -166,9 +142,10 @@ bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDi
   // handed out once, so the first number, the one the saved page's first link points at, is
   // the one saved; the downloaders would otherwise race for it.
   std::unordered_set<std::string_view> handedOut;
+  AddressStartFinder finder(page);
   int n = 0;
   for (const char* q = FindAny(page, wanted, &n); q;) {
-    const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(page, q);
+    const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(finder, page, q);
     if (!s) {
       q = FindAny(q + 1, wanted, &n);
       continue;
@@ -183,7 +160,7 @@ bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDi
       auto item = std::make_unique<ResourceItem>();
       ResolveLink(link, task.url, item->url);
       item->owner = task.owner;
-      item->seq = static_cast<int16_t>(seq);
+      item->seq = seq;
       if (!dispatch(std::move(item))) return false;
     }
     q = FindAny(q + n, wanted, &n);

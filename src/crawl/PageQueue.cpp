@@ -17,9 +17,6 @@
 namespace zanbo {
 namespace {
 
-constexpr size_t kWindow = 2000;
-constexpr size_t kFingerprint = 64;
-
 class QueueIndex {
  public:
   // Brings the entries up to date with the file; none when it cannot be read.
@@ -29,69 +26,56 @@ class QueueIndex {
       Reset("");
       return;
     }
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      ::close(fd);
-      Reset("");
-      return;
-    }
-    size_t size = static_cast<size_t>(st.st_size);
-    bool sameFile = gbkPath == path_ && st.st_ino == inode_ && st.st_dev == device_ &&
-                    size >= parsedUpTo_ && FingerprintMatches(fd);
-    if (!sameFile) {
-      Reset(gbkPath);
-      inode_ = st.st_ino;
-      device_ = st.st_dev;
-    }
-    if (size != size_ || !sameFile) ReadFrom(fd, size);
+    ReadAll(fd, read_);
     ::close(fd);
+    // Appended to, when everything read before is still there byte for byte; otherwise
+    // replaced, cut or rewritten, and read again whole. Comparing the bytes themselves
+    // costs a pass over the file but no stamp or size can tell a rewrite from an append.
+    bool grew = gbkPath == path_ && read_.size() >= parsed_.size() &&
+                std::memcmp(read_.data(), parsed_.data(), parsed_.size()) == 0;
+    if (!grew) Reset(gbkPath);
+    Parse();
   }
 
   bool Contains(const std::string& address) const { return entries_.count(address) != 0; }
   bool Blocked() const { return blocked_; }
 
  private:
+  static void ReadAll(int fd, std::string& into) {
+    struct stat st;
+    into.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+    size_t got = 0;
+    for (ssize_t n;
+         got < into.size() && (n = ::read(fd, into.data() + got, into.size() - got)) > 0;)
+      got += static_cast<size_t>(n);
+    into.resize(got);
+  }
+
   void Reset(const std::string& path) {
     path_ = path;
     entries_.clear();
-    parsedUpTo_ = 0;
-    size_ = 0;
+    parsed_.clear();
     blocked_ = false;
-    fingerprint_.clear();
-    inode_ = 0;
-    device_ = 0;
   }
 
-  // The bytes just before parsedUpTo_ are still those we parsed: the file only grew.
-  bool FingerprintMatches(int fd) const {
-    if (fingerprint_.empty()) return true;
-    std::string now(fingerprint_.size(), '\0');
-    off_t at = static_cast<off_t>(parsedUpTo_ - fingerprint_.size());
-    return ::pread(fd, now.data(), now.size(), at) == static_cast<ssize_t>(now.size()) &&
-           now == fingerprint_;
-  }
-
-  void ReadFrom(int fd, size_t size) {
-    std::string data(size - parsedUpTo_, '\0');
-    ssize_t got = ::pread(fd, data.data(), data.size(), static_cast<off_t>(parsedUpTo_));
-    data.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    size_ = parsedUpTo_ + data.size();
+  // Reads the whole entries of read_ after those already read; read_ up to the last of
+  // them becomes parsed_.
+  void Parse() {
     blocked_ = false;
-    size_t at = 0;
-    while (at < data.size()) {
-      size_t window = std::min(kWindow, data.size() - at);
-      const void* etx = std::memchr(data.data() + at, ETX, window);
+    size_t at = parsed_.size();
+    while (at < read_.size()) {
+      size_t window = std::min(kQueueEntryWindow, read_.size() - at);
+      const void* etx = std::memchr(read_.data() + at, ETX, window);
       if (!etx) {
         blocked_ = true;
         break;
       }
-      size_t end = static_cast<const char*>(etx) - data.data();
-      entries_.insert(StripDepthMarker(std::string_view(data).substr(at, end - at)));
+      size_t end = static_cast<const char*>(etx) - read_.data();
+      entries_.insert(StripDepthMarker(std::string_view(read_).substr(at, end - at)));
       at = end + 1;
     }
-    parsedUpTo_ += at;
-    size_t keep = std::min(kFingerprint, at);
-    if (keep > 0) fingerprint_.assign(data, at - keep, keep);
+    read_.resize(at);
+    parsed_.swap(read_);  // the old buffer is reused by the next reading
   }
 
   static std::string StripDepthMarker(std::string_view entry) {
@@ -104,12 +88,9 @@ class QueueIndex {
 
   std::string path_;
   std::unordered_set<std::string> entries_;
-  size_t parsedUpTo_ = 0;  // just past the last whole entry read
-  size_t size_ = 0;        // the file size last read
-  bool blocked_ = false;   // the reading stopped before the end of the file
-  std::string fingerprint_;
-  ino_t inode_ = 0;
-  dev_t device_ = 0;
+  std::string parsed_;    // the file's bytes up to just past the last whole entry read
+  std::string read_;      // the file as last read
+  bool blocked_ = false;  // the reading stopped before the end of the file
 };
 
 std::mutex g_indexMutex;

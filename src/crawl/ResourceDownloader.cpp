@@ -397,7 +397,7 @@ int CssImageThread(CrawlTask* task, uint32_t page) {
     ResolveLink(entry.c_str(), task->url, item->url);
     item->owner = task->owner;
     item->fromStylesheet = 1;
-    item->seq = static_cast<int16_t>(number);
+    item->seq = number;
     if (!DispatchToSlot(std::move(item), true)) return 0;
   }
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
 #include "crawl/TextMatch.h"
 #include "platform/FileSystem.h"
@@ -25,28 +26,11 @@ bool IsAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool IsAddressChar(unsigned char c) {
-  return IsAlnum(c) || (c && std::strchr(patterns::kAddressChars, c));
-}
-
 const std::string& CurrentTopFolder() {
   return g_classifyByType ? TypeTopFolder() : SiteTopFolder();
 }
 
 std::string SiteFolderPath() { return g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder; }
-
-// Where the address that ends at extension q begins, walking back no further than start;
-// null when the match is not a link.
-const char* AddressStart(const char* start, const char* q) {
-  for (const char* p = q - 1; p >= start; --p) {
-    unsigned char c = *p;
-    if (c == '"' || c == '\'' || c == '(') return p + 1;
-    if (!IsAddressChar(c)) return nullptr;
-    int n = StartsWithAny(p, patterns::kAttributeStartsList);
-    if (n > 0) return p + n;
-  }
-  return nullptr;
-}
 
 const char* KindOfDottedExtension(const char* q) {
   if (StartsWithAny(q, patterns::kMusicDottedList)) return "music";
@@ -72,7 +56,8 @@ const PatternList kUnlocalisedVideoList(kUnlocalisedVideo);
 
 class LocalisingWriter {
  public:
-  LocalisingWriter(File* file, bool stylesheet) : file_(file), stylesheet_(stylesheet) {}
+  LocalisingWriter(File* file, bool stylesheet, const char* text)
+      : file_(file), stylesheet_(stylesheet), addressStarts_(text) {}
 
   size_t Run(char* text) {
     const char* start = text;
@@ -89,7 +74,7 @@ class LocalisingWriter {
         continue;
       }
       BlankDottedTail(q, n);
-      const char* s = AddressStart(start, q);
+      const char* s = addressStarts_.Find(start, q);
       if (s) {
         if (s[1] == ' ') ++s;
         if (s[0] == '=' || s[1] == '"') ++s;
@@ -180,6 +165,7 @@ class LocalisingWriter {
 
   File* file_;
   bool stylesheet_;
+  AddressStartFinder addressStarts_;
   Counters counters_;
   size_t written_ = 0;
 };
@@ -293,7 +279,7 @@ std::string CollisionFreePath(const std::string& firstPath) {
 
 size_t WritePageLocalised(char* text, File* file, bool stylesheet) {
   if (!text || !file || !file->IsOpen()) return 0;
-  return LocalisingWriter(file, stylesheet).Run(text);
+  return LocalisingWriter(file, stylesheet, text).Run(text);
 }
 
 }  // namespace zanbo

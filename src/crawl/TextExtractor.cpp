@@ -132,8 +132,10 @@ int TextExtractThread(CrawlTask* task) {
 
   std::string relative = g_classifyByType ? TypeTopFolder() + "/text/"
                                           : SiteTopFolder() + "/" + g_siteFolder + "/text/";
-  std::string path = g_saveRoot + "/" + relative + TextFileName(task->url) + ".txt";
-  path.erase(std::remove(path.begin(), path.end(), '?'), path.end());
+  // "?" goes from the file's own name only: the folders are the ones the page was saved in.
+  std::string name = TextFileName(task->url);
+  name.erase(std::remove(name.begin(), name.end(), '?'), name.end());
+  std::string path = g_saveRoot + "/" + relative + name + ".txt";
   AppendLog(task->owner, Gbk("正在保存：") + task->url + Gbk("的文本"), LogPane::Download);
   path = CollisionFreePath(path);
 

@@ -23,8 +23,10 @@ void Abandon(GrabberWindow* owner, ThreadSlot& slot, int resourceSlot) {
   std::string message = Gbk("连接网络超时\r\n") + slot.url + Gbk("下载没有完成");
   AppendLog(owner, message, LogPane::Download);
   RunEffect([&] {
-    slot.hThread.TerminateAndClear();
+    // The stamp first: once the record is clear a new download may start in the slot, and
+    // its stamp must not be wiped.
     slot.busySince = 0;
+    slot.hThread.TerminateAndClear();
     if (resourceSlot >= 0) RenewSlotBuffer(resourceSlot);
     ++g_filesFailed;
   });

@@ -9,6 +9,7 @@
 #include "crawl/GrabberWindow.h"
 #include "crawl/Log.h"
 #include "crawl/PageCrawler.h"
+#include "crawl/PageQueue.h"
 #include "crawl/SaveLayout.h"
 #include "crawl/TextMatch.h"
 #include "crawl/Watchdog.h"
@@ -26,7 +27,6 @@
 namespace zanbo {
 namespace {
 
-constexpr size_t kQueueWindow = 2000;
 constexpr int kNextJobTries = 10;
 
 std::string Format(const char* utf8Format, int a, int b = 0, int c = 0, int d = 0) {
@@ -220,8 +220,8 @@ void JobController::FinishJob() {
     EndRun();
     return;
   }
-  char window[kQueueWindow + 1] = {};
-  size_t got = queue.Seek(g_queueOffset) ? queue.Read(window, kQueueWindow) : 0;
+  char window[kQueueEntryWindow + 1] = {};
+  size_t got = queue.Seek(g_queueOffset) ? queue.Read(window, kQueueEntryWindow) : 0;
   queue.Close();
 
   int32_t entryOffset = g_queueOffset;

@@ -60,10 +60,11 @@ Search FindInHistory(std::string_view address) {
   return search;
 }
 
-// The new history: the address, then the old entries from the scratch copy without the
-// old copy of the address, ending right after the 100th ETX. Nullopt without a copy.
-std::optional<std::string> NewHistory(std::string_view address, const Search& search) {
-  File old(g_historyTempPath, File::Mode::Read, false);
+// The new history: the address, then the old entries read from `from` without the old
+// copy of the address, ending right after the 100th ETX. Nullopt when `from` cannot be read.
+std::optional<std::string> NewHistory(std::string_view address, const Search& search,
+                                      const std::string& from) {
+  File old(from, File::Mode::Read, false);
   if (!old.IsOpen()) return std::nullopt;
   std::string out(address);
   out += ETX;
@@ -92,8 +93,10 @@ std::optional<std::string> NewHistory(std::string_view address, const Search& se
 bool RecordHistory(GrabberWindow& owner, std::string_view address,
                    const RedownloadHook& onRedownload) {
   if (address.empty()) return false;
-  // A copy left by an earlier crash must not come back as the old entries.
-  if (!CopyFileBytes(g_historyPath, g_historyTempPath)) RemoveFile(g_historyTempPath);
+  // A copy left by an earlier crash must not come back as the old entries. Without a copy
+  // (a full disk) the old entries are read from the history itself, never taken as none.
+  bool copied = CopyFileBytes(g_historyPath, g_historyTempPath);
+  if (!copied) RemoveFile(g_historyTempPath);
 
   Search search = FindInHistory(address);
   if (search.found) {
@@ -104,9 +107,10 @@ bool RecordHistory(GrabberWindow& owner, std::string_view address,
     }
     if (onRedownload) onRedownload(address);
   }
-  if (search.damaged) RemoveFile(g_historyTempPath);
-
-  std::optional<std::string> history = NewHistory(address, search);
+  std::optional<std::string> history;
+  if (!search.damaged)
+    history = NewHistory(address, search, copied ? g_historyTempPath : g_historyPath);
+  // A write that fails leaves the old history whole.
   ReplaceFileAtomically(g_historyPath, history ? *history : std::string(address) + ETX);
   RemoveFile(g_historyTempPath);
   return true;

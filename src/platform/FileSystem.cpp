@@ -63,13 +63,17 @@ std::string SafeComponent(std::string_view gbkName) {
   bool onlyDots = true;
   for (size_t i = 0; i < gbkName.size(); ++i) {
     unsigned char c = gbkName[i];
-    if (c >= 0x81 && c <= 0xFE && i + 1 < gbkName.size()) {  // a double-byte character
+    unsigned char next = i + 1 < gbkName.size() ? gbkName[i + 1] : 0;
+    // Only a real trail byte (0x40..0xFE but 0x7F) makes a double-byte character: after a
+    // lead byte a "/" is still a "/".
+    if (c >= 0x81 && c <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F) {
       out += gbkName[i];
       out += gbkName[++i];
       onlyDots = false;
       continue;
     }
-    if (c == '/' || c == '\\') c = '_';
+    // A zero byte would end the name early in the system call.
+    if (c == '/' || c == '\\' || c == '\0') c = '_';
     if (c != '.') onlyDots = false;
     out += static_cast<char>(c);
   }

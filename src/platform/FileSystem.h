@@ -20,8 +20,8 @@ bool RenamePath(std::string_view from, std::string_view to);
 int64_t FileSize(std::string_view gbkPath);  // -1 when missing
 
 // A file or folder name taken from a remote address, made safe to use as one path
-// component: "/" and "\" (single-byte, GBK-aware) become "_", and a name that is only
-// dots (".", "..") has its dots replaced, so it can never climb out of its folder.
+// component: "/", "\" and zero bytes (single-byte, GBK-aware) become "_", and a name that
+// is only dots (".", "..") has its dots replaced, so it can never climb out of its folder.
 std::string SafeComponent(std::string_view gbkName);
 
 }  // namespace zanbo

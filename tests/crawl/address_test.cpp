@@ -185,10 +185,20 @@ TEST_F(AddressTest, IsNewPageUrlFollowsTheFileAsItChanges) {
   ASSERT_TRUE(AppendToFile(g_queuePath, "\x03"));
   EXPECT_TRUE(IsNewPageUrl("http://h/d"));
   EXPECT_FALSE(IsNewPageUrl("http://h/unfinished"));
-  ASSERT_TRUE(WriteWholeFile(g_queuePath, std::string(2000, 'x') + "\x03http://h/e\x03"));
-  EXPECT_FALSE(IsNewPageUrl("http://h/z"));  // 2,000 bytes without ETX stop the reading
+  ASSERT_TRUE(
+      WriteWholeFile(g_queuePath, std::string(kQueueEntryWindow, 'x') + "\x03http://h/e\x03"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/z"));  // a window without ETX stops the reading
   ASSERT_TRUE(WriteWholeFile(g_queuePath, ""));
   EXPECT_TRUE(IsNewPageUrl("http://h/c"));
+
+  // Cut and rewritten as long as before, ending in the same bytes: read again as well.
+  const std::string tail = "1\x07http://h/" + std::string(80, 't') + "\x03";
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, "http://h/p\x03" + tail));
+  EXPECT_FALSE(IsNewPageUrl("http://h/p"));
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, "http://h/q\x03" + tail + "http://h/r\x03"));
+  EXPECT_TRUE(IsNewPageUrl("http://h/p"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/q"));
+  EXPECT_FALSE(IsNewPageUrl("http://h/r"));
 }
 
 }  // namespace

@@ -129,5 +129,29 @@ TEST_F(HostilePageTest, ScannersStayInsideThePage) {
   EXPECT_EQ(queue.rfind(kDepthMarkEnd), queue.find(kDepthMarkEnd)) << "one depth marker";
 }
 
+// An extension match every six bytes with nothing that ends an address: no links, and each
+// scanner reads the page once (a walk back from every match would take minutes here).
+TEST_F(HostilePageTest, AnExtensionEverySixBytesIsReadInOnePass) {
+  std::string page;
+  while (page.size() < kPageReadLimit) page += "a.jpg-";
+  page.resize(kPageReadLimit);
+  char* buffer = PageBuffer()->data();
+  std::memcpy(buffer, page.c_str(), page.size() + 1);
+  int dispatched = 0;
+  EXPECT_TRUE(ScanResourceLinks(buffer, g_task, [&](std::unique_ptr<ResourceItem>) {
+    ++dispatched;
+    return true;
+  }));
+  EXPECT_EQ(dispatched, 0);
+  for (bool stylesheet : {false, true}) {
+    std::string path = dir_ / "out.htm";
+    File out(path, File::Mode::Write, false);
+    std::string copy = page;
+    EXPECT_EQ(WritePageLocalised(copy.data(), &out, stylesheet), page.size());
+    out.Close();
+    EXPECT_EQ(ReadWholeFile(path), page);
+  }
+}
+
 }  // namespace
 }  // namespace zanbo

@@ -10,6 +10,7 @@
 #include "crawl/Address.h"
 #include "crawl/CrawlState.h"
 #include "crawl/LinkExtraction.h"
+#include "crawl/SaveLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
@@ -187,6 +188,27 @@ TEST_F(LinkExtractionTest, ALinkOf512BytesOrARefusedDispatchStopsTheScan) {
   EXPECT_FALSE(complete);
   EXPECT_EQ(Scan(page(20), &complete, 1).size(), 1u);
   EXPECT_FALSE(complete);
+}
+
+// Past 32,767 and 65,535 links the numbers go on: the scan hands out the number the saved
+// page points at.
+TEST_F(LinkExtractionTest, NumbersNeverWrapAndThePageAgreesWithTheScan) {
+  WantKinds(0, 1, 0, 0, 0);
+  std::string page;
+  for (int i = 1; i <= 65537; ++i) page += "<img src=\"" + std::to_string(i) + ".jpg\">";
+  std::vector<std::string> found = Scan(page);
+  ASSERT_EQ(found.size(), 65537u);
+  std::string path = dir_ / "p.htm";
+  File file(path, File::Mode::Write, false);
+  ASSERT_GT(WritePageLocalised(page.data(), &file, false), 0u);
+  file.Close();
+  std::string saved = *ReadWholeFile(path);
+  for (int n : {32767, 32768, 65536, 65537}) {
+    EXPECT_EQ(found[n - 1],
+              "http://www.s.com/d/" + std::to_string(n) + ".jpg#" + std::to_string(n));
+    std::string local = "\"picture\\" + std::to_string(n) + "_" + std::to_string(n) + ".jpg\"";
+    EXPECT_NE(saved.find(local), std::string::npos) << local;
+  }
 }
 
 class ResourceScanTest : public test::CrawlJobTest {};

@@ -60,8 +60,15 @@ TEST(FileSystem, SafeComponentNeverClimbsOut) {
       {"a\\..\\b", "a_.._b"},
       {"\xD6\x5C", "\xD6\x5C"},  // 0x5C as a GBK trail byte is part of the character
       {"", ""},
+      {"\x81/x", "\x81_x"},  // "/" is no trail byte: a lead byte before it changes nothing
+      {std::string("..\0", 3), ".._"},
+      {std::string("a\0/b", 4), "a__b"},
+      {"\xB0", "\xB0"},  // a lead byte at the end stays as it is
   };
-  for (const auto& c : cases) EXPECT_EQ(SafeComponent(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(SafeComponent(c.in), c.out) << c.in;
+    EXPECT_EQ(NativePath(SafeComponent(c.in)).find('/'), std::string::npos) << c.in;
+  }
 }
 
 TEST(FileSystem, FoldersFilesAndNonAsciiNames) {

@@ -14,6 +14,15 @@ void ResetCrawlState() {
   g_watchdogThread.hThread.TerminateAndClear();
   EXPECT_TRUE(WaitForWorkerThreads(20000)) << "worker threads did not end";
   FreeCrawlBuffers();
+  // A thread terminated inside a network call leaves its record as it was.
+  auto clear = [](ThreadSlot& slot) {
+    slot.busySince = 0;
+    std::memset(slot.url, 0, kUrlSize);
+  };
+  for (ThreadSlot& slot : g_resourceSlots) clear(slot);
+  for (ThreadSlot* slot :
+       {&g_cssImageThread, &g_scanThread, &g_textThread, &g_watchdogThread, &g_pageThread})
+    clear(*slot);
   g_task = CrawlTask{};
   for (char* field : {g_host, g_siteName, g_hostUrl}) std::memset(field, 0, kHostSize);
   std::memset(g_baseUrl, 0, kBaseUrlSize);

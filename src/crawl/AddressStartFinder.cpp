@@ -1,0 +1,50 @@
+#include "crawl/AddressStartFinder.h"
+
+#include "crawl/CrawlState.h"
+#include "crawl/TextMatch.h"
+
+namespace zanbo {
+namespace {
+
+bool IsAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The bytes an address may hold, looked up once per byte.
+class AddressBytes {
+ public:
+  AddressBytes() {
+    for (int c = 0; c < 256; ++c) allowed_[c] = IsAlnum(static_cast<unsigned char>(c));
+    for (const char* p = patterns::kAddressChars; *p; ++p)
+      allowed_[static_cast<unsigned char>(*p)] = true;
+  }
+  bool operator()(unsigned char c) const { return allowed_[c]; }
+
+ private:
+  bool allowed_[256] = {};
+};
+const AddressBytes IsAddressChar;
+
+}  // namespace
+
+const char* AddressStartFinder::Find(const char* bound, const char* q) {
+  // An attribute start holds no ".", so one that begins before q also ends before it: what
+  // is found at a byte does not depend on the match that asks.
+  for (const char* p = scanned_; p < q; ++p) {
+    unsigned char c = *p;
+    if (c == '"' || c == '\'' || c == '(') {
+      stop_ = p;
+      start_ = p + 1;
+    } else if (!IsAddressChar(c)) {
+      stop_ = p;
+      start_ = nullptr;
+    } else if (int n = patterns::kAttributeStartsList.MatchAt(p); n > 0) {
+      stop_ = p;
+      start_ = p + n;
+    }
+  }
+  if (q > scanned_) scanned_ = q;
+  return stop_ && stop_ >= bound ? start_ : nullptr;
+}
+
+}  // namespace zanbo
