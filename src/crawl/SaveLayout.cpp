@@ -69,7 +69,7 @@ class LocalisingWriter {
         continue;
       }
       if (kUnlocalisedVideoList.MatchAt(q)) {
-        if (AddressStart(start, q)) counters_.Next("movie");
+        if (addressStarts_.Find(start, q)) counters_.Next("movie");
         q = FindAny(q + n, kWriterExtensions, &n);
         continue;
       }

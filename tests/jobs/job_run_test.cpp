@@ -391,74 +391,76 @@ TEST_F(JobRunTest, TricklingAndEndlessDownloadsAreAbandonedAndTheRunEnds) {
       << LastDownloadLine();
   EXPECT_FALSE(PathExists(SiteFolder() + "/picture/1_trickle.jpg"));
   EXPECT_FALSE(PathExists(SiteFolder() + "/css/1_endless.zip"));
-  // Every entry the queue can hold is read whole: a link that resolves to an address of the
-  // longest kept length, behind a depth marker, does not end the crawl.
-  TEST_F(JobRunTest, ALongestLinkDoesNotStopTheQueue) {
-    server_.Add("/long.htm", HtmlPage("<a href=\"" + std::string(1985, 'n') +
-                                      ".htm\">long</a><a href=\"/x.htm\">x</a>"));
-    server_.Add("/x.htm", HtmlPage("<a href=\"/y.htm\">y</a>"));
-    server_.Add("/y.htm", HtmlPage("y"));
-    Run(server_.Url("/long.htm"), 10);
-    EXPECT_EQ(server_.RequestCount("/x.htm"), 1);
-    EXPECT_EQ(server_.RequestCount("/y.htm"), 1);
-    EXPECT_EQ(FileSize(g_queuePath), -1) << "the run read the queue to its end";
-  }
+}
 
-  // A "?" in the start address or in the save folder never separates the text from its page.
-  TEST_F(JobRunTest, TheTextIsSavedBesideItsPageWhateverQuestionMarks) {
-    namespace fs = std::filesystem;
-    server_.Add("/?id=5", HtmlPage(Gbk("问号页")));
-    struct Case {
-      std::string address, saveFolder;
-    } cases[] = {
-        {server_.Url("/").substr(0, server_.Url("/").size() - 1) + "?id=5", "save"},
-        {server_.Url("/b.php?id=1"), "my?save"},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.address + " in " + c.saveFolder);
-      const std::string root = dir_ / c.saveFolder;
-      ASSERT_TRUE(MakeFolderTree(root));
-      SettingsRecord settings;
-      SetSaveFolder(settings, root);
-      ASSERT_TRUE(WriteSettingsRecord(settings));
-      RemoveFile(g_historyPath);
-      Run(c.address, 0);
-      std::vector<fs::path> texts;
-      for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
-        if (e.path().parent_path().filename() == "text") texts.push_back(e.path());
-      ASSERT_EQ(texts.size(), 1u);
-      const fs::path siteFolder = texts[0].parent_path().parent_path();
-      EXPECT_EQ(siteFolder.parent_path().parent_path(), fs::path(NativePath(root)));
-      bool pageBeside = false;
-      for (const auto& e : fs::directory_iterator(siteFolder))
-        pageBeside = pageBeside || e.path().extension() == ".htm";
-      EXPECT_TRUE(pageBeside);
-      fs::remove_all(NativePath(root));
-    }
-  }
+// Every entry the queue can hold is read whole: a link that resolves to an address of the
+// longest kept length, behind a depth marker, does not end the crawl.
+TEST_F(JobRunTest, ALongestLinkDoesNotStopTheQueue) {
+  server_.Add("/long.htm", HtmlPage("<a href=\"" + std::string(1985, 'n') +
+                                    ".htm\">long</a><a href=\"/x.htm\">x</a>"));
+  server_.Add("/x.htm", HtmlPage("<a href=\"/y.htm\">y</a>"));
+  server_.Add("/y.htm", HtmlPage("y"));
+  Run(server_.Url("/long.htm"), 10);
+  EXPECT_EQ(server_.RequestCount("/x.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/y.htm"), 1);
+  EXPECT_EQ(FileSize(g_queuePath), -1) << "the run read the queue to its end";
+}
 
-  // A stamp left by a download terminated in an earlier run is not timed out in the next.
-  TEST_F(JobRunTest, AStaleStampOfAnEarlierRunIsNotTimedOut) {
-    test::Response slow = HtmlPage("slow");
-    slow.delayMs = 500;  // the watchdog looks while the page is fetched
-    server_.Add("/slow.htm", slow);
-    for (ThreadSlot& slot : g_resourceSlots) slot.busySince = 1;
-    Run(server_.Url("/slow.htm"), 0);
-    EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了1个网页")), 0u)
-        << GbkToUtf8(LastDownloadLine());
+// A "?" in the start address or in the save folder never separates the text from its page.
+TEST_F(JobRunTest, TheTextIsSavedBesideItsPageWhateverQuestionMarks) {
+  namespace fs = std::filesystem;
+  server_.Add("/?id=5", HtmlPage(Gbk("问号页")));
+  struct Case {
+    std::string address, saveFolder;
+  } cases[] = {
+      {server_.Url("/").substr(0, server_.Url("/").size() - 1) + "?id=5", "save"},
+      {server_.Url("/b.php?id=1"), "my?save"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address + " in " + c.saveFolder);
+    const std::string root = dir_ / c.saveFolder;
+    ASSERT_TRUE(MakeFolderTree(root));
+    SettingsRecord settings;
+    SetSaveFolder(settings, root);
+    ASSERT_TRUE(WriteSettingsRecord(settings));
+    RemoveFile(g_historyPath);
+    Run(c.address, 0);
+    std::vector<fs::path> texts;
+    for (const auto& e : fs::recursive_directory_iterator(dir_.path()))
+      if (e.path().parent_path().filename() == "text") texts.push_back(e.path());
+    ASSERT_EQ(texts.size(), 1u);
+    const fs::path siteFolder = texts[0].parent_path().parent_path();
+    EXPECT_EQ(siteFolder.parent_path().parent_path(), fs::path(NativePath(root)));
+    bool pageBeside = false;
+    for (const auto& e : fs::directory_iterator(siteFolder))
+      pageBeside = pageBeside || e.path().extension() == ".htm";
+    EXPECT_TRUE(pageBeside);
+    fs::remove_all(NativePath(root));
   }
+}
 
-  TEST(ElapsedPhrase, Table) {
-    struct Case {
-      int seconds;
-      const char* phrase;
-    } cases[] = {{0, ""},
-                 {59, "用时：59秒"},
-                 {60, "用时：1分钟 0秒"},
-                 {3600, "用时：1小时 0分钟 0秒"},
-                 {90061, "用时：1天 1小时 1分钟 1秒"}};
-    for (const auto& c : cases) EXPECT_EQ(ElapsedPhrase(c.seconds), Gbk(c.phrase)) << c.seconds;
-  }
+// A stamp left by a download terminated in an earlier run is not timed out in the next.
+TEST_F(JobRunTest, AStaleStampOfAnEarlierRunIsNotTimedOut) {
+  test::Response slow = HtmlPage("slow");
+  slow.delayMs = 500;  // the watchdog looks while the page is fetched
+  server_.Add("/slow.htm", slow);
+  for (ThreadSlot& slot : g_resourceSlots) slot.busySince = 1;
+  Run(server_.Url("/slow.htm"), 0);
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了1个网页")), 0u)
+      << GbkToUtf8(LastDownloadLine());
+}
+
+TEST(ElapsedPhrase, Table) {
+  struct Case {
+    int seconds;
+    const char* phrase;
+  } cases[] = {{0, ""},
+               {59, "用时：59秒"},
+               {60, "用时：1分钟 0秒"},
+               {3600, "用时：1小时 0分钟 0秒"},
+               {90061, "用时：1天 1小时 1分钟 1秒"}};
+  for (const auto& c : cases) EXPECT_EQ(ElapsedPhrase(c.seconds), Gbk(c.phrase)) << c.seconds;
+}
 
 }  // namespace
 }  // namespace zanbo
