@@ -315,7 +315,9 @@ TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
   auto stopped = std::chrono::steady_clock::now();
   cli.Signal(SIGINT);
   EXPECT_EQ(cli.Finish(), 130) << cli.err();
-  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 1s);
+  // At once, not after the watchdog's 16 s; the margin is for sanitizer builds on a busy
+  // machine (it takes about 0.2 s).
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, 5s);
   EXPECT_FALSE(fs::exists(partial));
   EXPECT_EQ(FindFile(folder, "1_big.jpg"), "");
   EXPECT_NE(cli.out().find("共下载了1个网页，保存了2个文件，有1个文件未能下载。"),
