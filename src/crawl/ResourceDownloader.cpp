@@ -398,7 +398,7 @@ int CssImageThread(CrawlTask* task, uint32_t page) {
     item->owner = task->owner;
     item->fromStylesheet = 1;
     item->seq = number;
-    if (!DispatchToSlot(std::move(item), true)) return 0;
+    if (!DispatchToSlot(std::move(item), task->stylesheetPicturesInSlotZero)) return 0;
   }
 }
 

@@ -108,7 +108,7 @@ test::Response Resource(const std::string& type, const std::string& body) {
   return {.contentType = type, .body = body};
 }
 
-// A small GBK site: the start page links a page with a stylesheet (and its picture), a text
+// A small GBK site: the start page links a page with a stylesheet (and its pictures), a text
 // page and a page one level further; pictures and a flash file on the way.
 void AddSite(test::TestServer& server) {
   server.Add("/", Page(Gbk("<p>首页</p><a href=\"/a.htm\">A</a> <a href='t.php?id=1'>T</a>"
@@ -117,10 +117,12 @@ void AddSite(test::TestServer& server) {
                             "<embed src=\"f.swf\"><img src=\"/img/logo.gif\">"));
   server.Add("/t.php?id=1", Page(Gbk("文本<br>第二行&nbsp;x")));
   server.Add("/deep/d.htm", Page("<img src=\"../img/p.jpg\">"));
-  server.Add("/s.css", Resource("text/css", "body{background:url(img/bg.png)}"));
+  server.Add("/s.css",
+             Resource("text/css", "body{background:url(img/bg.png)} h1{background:url(h.gif)}"));
   server.Add("/img/logo.gif", Resource("image/gif", "GIF89a" + std::string(300, 'g')));
   server.Add("/img/p.jpg", Resource("image/jpeg", std::string(150000, 'j')));
   server.Add("/img/bg.png", Resource("image/png", "\x89PNG" + std::string(80, 'p')));
+  server.Add("/h.gif", Resource("image/gif", "GIF89a" + std::string(90, 'h')));
   server.Add("/f.swf", Resource("application/x-shockwave-flash", "FWS" + std::string(60, 's')));
 }
 
@@ -237,7 +239,7 @@ TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
 
   std::map<std::string, std::string> windowTree = Tree(dir_ / "window"),
                                      cliTree = Tree(dir_ / "cli");
-  EXPECT_EQ(windowTree.size(), 16u);
+  EXPECT_EQ(windowTree.size(), 17u);
   for (const auto& [path, bytes] : windowTree) {
     auto found = cliTree.find(path);
     ASSERT_NE(found, cliTree.end()) << path;
