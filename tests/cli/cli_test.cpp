@@ -252,6 +252,9 @@ TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
 
 TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
   const std::string refused = RefusedUrl();
+  // A link to an archive is queued as a page too; its answer is no page, but it was reached.
+  server_.Add("/z.htm", Page("<a href=\"z.zip\">Z</a>"));
+  server_.Add("/z.zip", Resource("application/zip", "PK\x03\x04zip"));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -259,6 +262,7 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
   } cases[] = {
       {{server_.Url("/t.php?id=1")}, 0, "全部下载完成！共下载了1个网页，保存了2个文件。"},
       {{"-k", "picture", server_.Url("/")}, 0, "共下载了0个网页，保存了2个文件"},
+      {{"-d", "1", server_.Url("/z.htm")}, 0, "全部下载完成！共下载了1个网页，保存了3个文件。"},
       {{refused}, 3, "全部下载完成！共下载了0个网页，保存了0个文件。"},
       {{"--filter", "t.php", server_.Url("/t.php?id=1")}, 3, "被过滤"},
       {{"--allow", "nothing-like-it", server_.Url("/")}, 3, "被过滤"},
