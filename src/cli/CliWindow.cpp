@@ -34,11 +34,13 @@ void CliWindow::Queue(Output::Kind kind, const std::string& gbkText) {
 void CliWindow::AppendToPane(LogPane pane, const std::string& gbkText) {
   static const std::string kFetching = Gbk("正在下载：");
   static const std::string kSavedTo = Gbk("保存到：");
+  static const std::string kNotAPage = Gbk("不是网页，没有保存：");
   std::lock_guard lock(mutex_);
   if (pane == LogPane::Download) {
     // The page thread names its page as soon as it has it; every later line of the job
-    // comes after that.
-    if (StartsWith(gbkText, kFetching)) jobFetched_ = true;
+    // comes after that. A link that answers with an archive or a picture was reached: the
+    // page that links it saves it as a resource.
+    if (StartsWith(gbkText, kFetching) || StartsWith(gbkText, kNotAPage)) jobFetched_ = true;
     lastDownloadLine_ = gbkText;
   } else if (StartsWith(gbkText, kSavedTo)) {
     savedFiles_.push_back(Trimmed(gbkText.substr(kSavedTo.size())));

@@ -44,7 +44,8 @@ struct CrawlTask {
   int32_t wantMusic = 0;
   int32_t wantFlash = 0;
   int32_t wantMovie = 0;
-  GrabberWindow* owner = nullptr;  // a thread that finds it null ends at once
+  bool stylesheetPicturesInSlotZero = true;  // else they take any free slot
+  GrabberWindow* owner = nullptr;            // a thread that finds it null ends at once
 };
 
 // A zero-filled buffer with one terminator byte beyond its data size. Threads hold their own

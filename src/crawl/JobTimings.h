@@ -1,7 +1,7 @@
 // The waits of the job chain. The window keeps the defaults, which give a hung thread time to
 // show and a pause between two threads time to pass; a front end that wants a crawl to cost
 // only its transfers ends a job the moment its last crawl thread ends and starts the next at
-// once (EventDriven).
+// once (EventDriven), and fetches a stylesheet's pictures side by side.
 #pragma once
 
 #include <vector>
@@ -15,6 +15,7 @@ struct JobTimings {
   int finishWaitMs = 1000;                     // after a job's buffers are freed, before FinishJob
   int nextJobRetryMs = 100;                    // before each try to start the next job
   int stopWaitMs = 600;                        // at the end of Stop
+  bool stylesheetPicturesInSlotZero = true;    // one at a time, else in any free slot
 
   // No quiet checks and no waits; pagePauseMs between two pages spares a server.
   static JobTimings EventDriven(int pagePauseMs) {
@@ -24,6 +25,7 @@ struct JobTimings {
     t.finishWaitMs = pagePauseMs;
     t.nextJobRetryMs = 0;
     t.stopWaitMs = 0;
+    t.stylesheetPicturesInSlotZero = false;
     return t;
   }
 };

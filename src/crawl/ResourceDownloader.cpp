@@ -219,8 +219,6 @@ int Download::Run() {
   target_ = ResourcePath(kind, item_->seq, SafeComponent(fileName_));
   GrabberWindow* owner = item_->owner;
   AppendLog(owner, Gbk("正在下载：") + fileName_, LogPane::Download);
-  char* buffer = buffer_->data();
-  std::memset(buffer, 0, buffer_->size + 1);
 
   HttpRequest request;
   request.url = item_->url;
@@ -238,7 +236,9 @@ int Download::Run() {
   }
 
   // The read waits for a full buffer, so the HTML test below sees the body's beginning
-  // however the network split it.
+  // however the network split it. The buffer is not cleared first: only the bytes read are
+  // looked at, and clearing all of it would touch memory that a small picture never needs.
+  char* buffer = buffer_->data();
   long got = ReadChunk(buffer, kSlotBufferSize);
   if (got < 0) return Broken();
   // Empty means nothing arrived: a QuickTime file legitimately begins with zero bytes.
@@ -398,7 +398,7 @@ int CssImageThread(CrawlTask* task, uint32_t page) {
     item->owner = task->owner;
     item->fromStylesheet = 1;
     item->seq = number;
-    if (!DispatchToSlot(std::move(item), true)) return 0;
+    if (!DispatchToSlot(std::move(item), task->stylesheetPicturesInSlotZero)) return 0;
   }
 }
 

@@ -16,7 +16,8 @@ struct ResourceItem;
 int ResourceDownloadThread(std::unique_ptr<ResourceItem> item);
 
 // Thread routine: hands the pictures of g_cssImageList that no dispatcher of this page has
-// handed out yet to a downloader in slot 0, one at a time, until none is left. 1 then, 0 on
+// handed out yet to a downloader in slot 0, one at a time (in any free slot when the task
+// says so), until none is left. 1 then, 0 on
 // an early stop. page identifies the page whose downloader started it.
 int CssImageThread(CrawlTask* task, uint32_t page);
 // A new page: no stylesheet picture handed out yet, no dispatcher running. Called where

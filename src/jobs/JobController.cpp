@@ -176,6 +176,7 @@ bool JobController::LaunchCrawlThreads() {
   g_task.wantMusic = kinds[3] == 1;
   g_task.wantFlash = kinds[4] == 1;
   g_task.wantMovie = kinds[5] == 1;
+  g_task.stylesheetPicturesInSlotZero = timings_.stylesheetPicturesInSlotZero;
   g_task.owner = &window_;
   CopyField(g_pageThread.url, kUrlSize, address_);
 

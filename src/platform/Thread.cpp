@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,6 +16,56 @@ std::mutex g_runningMutex;
 std::condition_variable g_runningChanged;
 int g_running = 0;
 int g_ended = 0;  // worker threads that have returned, ever
+
+// Threads that have run their routine wait a while for the next one: a crawl starts a thread
+// per resource, and making one costs more than fetching a small picture over a local network.
+class IdleThreads {
+ public:
+  // Runs work on an idle thread, or on a new one (which throws std::system_error when the
+  // system refuses it).
+  void Run(std::function<void()> work) {
+    {
+      std::lock_guard lock(mutex_);
+      if (idle_ > queue_.size()) {
+        queue_.push_back(std::move(work));
+        wake_.notify_one();
+        return;
+      }
+    }
+    std::thread([this, work = std::move(work)]() mutable { Serve(std::move(work)); }).detach();
+  }
+
+ private:
+  static constexpr size_t kMaxIdle = 16;
+  static constexpr auto kIdleTime = std::chrono::seconds(10);
+
+  void Serve(std::function<void()> work) {
+    for (;;) {
+      work();
+      work = nullptr;
+      std::unique_lock lock(mutex_);
+      if (idle_ >= kMaxIdle) return;
+      ++idle_;
+      bool woken = wake_.wait_for(lock, kIdleTime, [this] { return !queue_.empty(); });
+      --idle_;
+      if (!woken) return;
+      work = std::move(queue_.front());
+      queue_.pop_front();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  size_t idle_ = 0;  // threads waiting in Serve
+};
+
+// Never destroyed: a condition variable must not be destroyed while threads wait on it, and
+// idle threads may still wait when the program exits.
+IdleThreads& Workers() {
+  static IdleThreads* const workers = new IdleThreads;
+  return *workers;
+}
 
 }  // namespace
 
@@ -43,9 +94,10 @@ ThreadHandle ThreadHandle::Start(std::function<int()> routine) {
   try {
     // The thread keeps its own reference to its state, so a handle cleared by the watchdog
     // never frees what the thread still uses.
-    std::thread([state = handle.state_, routine = std::move(routine)] {
+    Workers().Run([state = handle.state_, routine = std::move(routine)]() mutable {
       t_token = &state->token;
       int result = routine();
+      routine = nullptr;  // what it holds goes before the end is seen
       t_token = nullptr;
       state->result.store(result);
       state->finished.store(true, std::memory_order_release);
@@ -53,7 +105,7 @@ ThreadHandle ThreadHandle::Start(std::function<int()> routine) {
       --g_running;
       ++g_ended;
       g_runningChanged.notify_all();
-    }).detach();
+    });
   } catch (const std::system_error&) {
     std::lock_guard lock(g_runningMutex);
     --g_running;

@@ -108,7 +108,7 @@ test::Response Resource(const std::string& type, const std::string& body) {
   return {.contentType = type, .body = body};
 }
 
-// A small GBK site: the start page links a page with a stylesheet (and its picture), a text
+// A small GBK site: the start page links a page with a stylesheet (and its pictures), a text
 // page and a page one level further; pictures and a flash file on the way.
 void AddSite(test::TestServer& server) {
   server.Add("/", Page(Gbk("<p>首页</p><a href=\"/a.htm\">A</a> <a href='t.php?id=1'>T</a>"
@@ -117,10 +117,12 @@ void AddSite(test::TestServer& server) {
                             "<embed src=\"f.swf\"><img src=\"/img/logo.gif\">"));
   server.Add("/t.php?id=1", Page(Gbk("文本<br>第二行&nbsp;x")));
   server.Add("/deep/d.htm", Page("<img src=\"../img/p.jpg\">"));
-  server.Add("/s.css", Resource("text/css", "body{background:url(img/bg.png)}"));
+  server.Add("/s.css",
+             Resource("text/css", "body{background:url(img/bg.png)} h1{background:url(h.gif)}"));
   server.Add("/img/logo.gif", Resource("image/gif", "GIF89a" + std::string(300, 'g')));
   server.Add("/img/p.jpg", Resource("image/jpeg", std::string(150000, 'j')));
   server.Add("/img/bg.png", Resource("image/png", "\x89PNG" + std::string(80, 'p')));
+  server.Add("/h.gif", Resource("image/gif", "GIF89a" + std::string(90, 'h')));
   server.Add("/f.swf", Resource("application/x-shockwave-flash", "FWS" + std::string(60, 's')));
 }
 
@@ -237,7 +239,7 @@ TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
 
   std::map<std::string, std::string> windowTree = Tree(dir_ / "window"),
                                      cliTree = Tree(dir_ / "cli");
-  EXPECT_EQ(windowTree.size(), 16u);
+  EXPECT_EQ(windowTree.size(), 17u);
   for (const auto& [path, bytes] : windowTree) {
     auto found = cliTree.find(path);
     ASSERT_NE(found, cliTree.end()) << path;
@@ -250,6 +252,9 @@ TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
 
 TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
   const std::string refused = RefusedUrl();
+  // A link to an archive is queued as a page too; its answer is no page, but it was reached.
+  server_.Add("/z.htm", Page("<a href=\"z.zip\">Z</a>"));
+  server_.Add("/z.zip", Resource("application/zip", "PK\x03\x04zip"));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -257,6 +262,7 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
   } cases[] = {
       {{server_.Url("/t.php?id=1")}, 0, "全部下载完成！共下载了1个网页，保存了2个文件。"},
       {{"-k", "picture", server_.Url("/")}, 0, "共下载了0个网页，保存了2个文件"},
+      {{"-d", "1", server_.Url("/z.htm")}, 0, "全部下载完成！共下载了1个网页，保存了3个文件。"},
       {{refused}, 3, "全部下载完成！共下载了0个网页，保存了0个文件。"},
       {{"--filter", "t.php", server_.Url("/t.php?id=1")}, 3, "被过滤"},
       {{"--allow", "nothing-like-it", server_.Url("/")}, 3, "被过滤"},

@@ -211,7 +211,14 @@ TEST_F(ResourceDownloaderTest, PicturesOverHttpAskWithThePictureHeaders) {
   EXPECT_EQ(server_.LastRequestHeaders("/h.mp3").find("Referer:"), std::string::npos);
 }
 
-TEST_F(ResourceDownloaderTest, StylesheetsAreLocalisedWholeAndTheirPicturesFetched) {
+// The pictures go one at a time through slot 0 (the window) or side by side through any free
+// slot (the command line): the saved files are the same.
+class StylesheetPicturesTest : public ResourceDownloaderTest,
+                               public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(SlotZeroOrAnySlot, StylesheetPicturesTest, testing::Bool());
+
+TEST_P(StylesheetPicturesTest, StylesheetsAreLocalisedWholeAndTheirPicturesFetched) {
+  g_task.stylesheetPicturesInSlotZero = GetParam();
   // Longer than one slot buffer, with text after a zero byte that stays as it is.
   const std::string padding(150 * kKb, 'p');
   const std::string tail("\0b{background:url(x.gif)}\r\n", 27);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -153,6 +154,27 @@ TEST(Thread, AbortHookRunsOnTerminate) {
   t.Terminate();
   ASSERT_TRUE(WaitForWorkerThreads(5000));
   EXPECT_TRUE(aborted);
+}
+
+// Threads are reused: a routine must not inherit the terminate of the one before it on the
+// same thread, and what a routine holds is released by the time its end is seen.
+TEST(Thread, ARoutineOnAReusedThreadStartsClean) {
+  for (int round = 0; round < 20; ++round) {
+    auto held = std::make_shared<int>(round);
+    ThreadHandle first = ThreadHandle::Start([held] { return *held; });
+    ASSERT_TRUE(WaitForWorkerThreads(5000));
+    EXPECT_EQ(held.use_count(), 1) << round;
+    first.Terminate();
+    std::atomic<bool> cancelled{true}, effect{false};
+    ThreadHandle next = ThreadHandle::Start([&] {
+      cancelled = CurrentThreadCancelled();
+      effect = RunEffect([] {});
+      return 0;
+    });
+    ASSERT_TRUE(WaitForWorkerThreads(5000));
+    EXPECT_FALSE(cancelled) << round;
+    EXPECT_TRUE(effect) << round;
+  }
 }
 
 TEST(AutoResetEvent, ReleasesOneWaitAndTimesOut) {
