@@ -131,6 +131,7 @@ const std::map<std::string, ValueOption>& ValueOptions() {
 const std::map<std::string, std::function<void(CliOptions&)>>& Switches() {
   static const std::map<std::string, std::function<void(CliOptions&)>> switches = {
       {"--by-type", [](CliOptions& o) { o.byType = true; }},
+      {"--mirror", [](CliOptions& o) { o.mirror = true; }},
       {"--filter-ignore-case", [](CliOptions& o) { o.filterIgnoreCase = true; }},
       {"--allow-ignore-case", [](CliOptions& o) { o.allowIgnoreCase = true; }},
       {"--verbose", [](CliOptions& o) { o.verbose = true; }},
@@ -228,6 +229,8 @@ std::string UsageText() {
   -k, --kinds 种类,...     要下载的种类：page,text,picture,music,flash,video；默认全部
   -o, --output 目录        保存目录；默认当前目录
       --by-type            按类型分类保存（默认按网站保存）
+      --mirror             按网站目录保存：每个主机一个文件夹，保留网址的目录，
+                           结束时把链接改为本地文件，可离线浏览，并做离线检查
   -j, --jobs N             下载速度：同时下载的文件数 1 到 7；默认 7
       --picture-min KB     图片最小（KB），0 为不限；--picture-max 为最大
       --music-min MB       音乐最小（MB），0 为不限；--music-max 为最大

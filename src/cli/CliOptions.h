@@ -15,6 +15,7 @@ struct CliOptions {
   int kinds[6] = {1, 1, 1, 1, 1, 1};   // page, text, picture, music, flash, video
   std::string saveFolder;              // -o DIR (UTF-8); empty: the current directory
   bool byType = false;
+  bool mirror = false;  // --mirror: a copy that can be browsed offline
   int threadCount = 7;  // -j 1..7
   // Size bounds, 0 for none, else 1..999: pictures in KB, music and video (flash too) in MB.
   int picMinKb = 0, picMaxKb = 0;

@@ -12,6 +12,7 @@
 #include "cli/RunReport.h"
 #include "crawl/CrawlState.h"
 #include "jobs/JobController.h"
+#include "mirror/OfflineCheck.h"
 #include "persist/DataPaths.h"
 #include "persist/KeywordList.h"
 #include "persist/Schedule.h"
@@ -114,7 +115,7 @@ std::string AbsoluteFolder(const std::string& nativeFolder) {
 // The settings the window's dialogs would have written, in the private data folder.
 bool WriteSettings(const CliOptions& o, const std::string& gbkSaveFolder) {
   SettingsRecord s;
-  s.classifyByType = o.byType ? 1 : 0;
+  s.classifyByType = o.mirror ? kMirrorLayout : o.byType ? 1 : 0;
   s.threadCount = static_cast<uint8_t>(o.threadCount);
   EncodeBase255(o.picMaxKb, s.picMaxKb);
   EncodeBase255(o.picMinKb, s.picMinKb);
@@ -232,6 +233,12 @@ int RunCommandLine(const CliOptions& options, const std::string& programFolder) 
   outcome.bytes = bytes.Recount(window.SavedFiles());
   outcome.seconds = seconds();
   outcome.summary = ForTerminal(window.SummaryLine());
+  if (outcome.totals.offlineChecked)
+    printer.Write(options.json ? stderr : stdout,
+                  ForTerminal(mirror::OfflineCheckLine({outcome.totals.offlinePages,
+                                                        outcome.totals.offlineLinks,
+                                                        outcome.totals.offlineBroken})) +
+                      "\n");
   if (!outcome.summary.empty())
     printer.Write(options.json ? stderr : stdout, outcome.summary + "\n");
   if (options.json) printer.Write(stdout, JsonSummary(outcome) + "\n");

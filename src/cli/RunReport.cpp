@@ -40,7 +40,15 @@ std::string JsonSummary(const RunOutcome& o) {
                 o.totals.pagesFetched, o.totals.filesSaved, o.totals.filesFailed,
                 o.unreachablePages, o.bytes, o.seconds, o.interrupted ? "true" : "false",
                 StatusOf(o));
-  return "{" + std::string(figures) + ",\"save_folder\":" + JsonString(o.saveFolder) +
+  std::string offline;
+  if (o.totals.offlineChecked) {
+    char check[160];
+    std::snprintf(check, sizeof check,
+                  ",\"offline_pages\":%d,\"offline_links\":%d,\"offline_broken\":%d",
+                  o.totals.offlinePages, o.totals.offlineLinks, o.totals.offlineBroken);
+    offline = check;
+  }
+  return "{" + std::string(figures) + offline + ",\"save_folder\":" + JsonString(o.saveFolder) +
          ",\"summary\":" + JsonString(o.summary) + "}";
 }
 

@@ -22,6 +22,7 @@ ThreadSlot g_pageThread;
 
 std::string g_saveRoot;
 bool g_classifyByType = false;
+bool g_mirrorLayout = false;
 uint8_t g_threadCount = 7;
 int32_t g_picMinKb = 0, g_picMaxKb = 0;
 int32_t g_musicMinMb = 0, g_musicMaxMb = 0;

@@ -101,6 +101,8 @@ void RenewSlotBuffer(int slot);
 // Settings in force for the crawl (copied in by ApplySettings between jobs).
 extern std::string g_saveRoot;
 extern bool g_classifyByType;
+// The mirror layout: a browsable copy under one folder per host. Held for a whole run.
+extern bool g_mirrorLayout;
 extern uint8_t g_threadCount;
 extern int32_t g_picMinKb, g_picMaxKb;
 extern int32_t g_musicMinMb, g_musicMaxMb;

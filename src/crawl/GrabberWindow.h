@@ -16,6 +16,11 @@ struct RunTotals {
   int filesSaved = 0;
   int filesFailed = 0;
   int elapsedSeconds = 0;
+  // The offline check of a mirror run (checked false in the other layouts).
+  bool offlineChecked = false;
+  int offlinePages = 0;
+  int offlineLinks = 0;
+  int offlineBroken = 0;
 };
 
 class GrabberWindow {

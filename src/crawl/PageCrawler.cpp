@@ -13,6 +13,7 @@
 #include "crawl/SaveLayout.h"
 #include "crawl/TextExtractor.h"
 #include "crawl/TextMatch.h"
+#include "mirror/MirrorPage.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -55,10 +56,7 @@ void MakeFoldersAndRecordHeaders(const CrawlTask& task, const char* address) {
   }
   EnsureFolder(nullptr, nullptr);
   EnsureFolder(g_siteFolder, nullptr);
-  std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), NowSeconds());
-  std::string header = Gbk("网页url：") + address + "\n" + Gbk("时间：") + time + "\n";
-  AppendToFile(DownloadRecordPath(), header, true);
-  AppendToFile(SaveRecordPath(), header, true);
+  AppendRecordHeaders(address);
   for (int i = 0; i < 6; ++i)
     if (Wanted(task, i)) EnsureFolder(g_siteFolder, kKindFolders[i]);
 }
@@ -190,6 +188,9 @@ std::string PageFileName(std::string name) {
   return FitFileName(SafeComponent(name), 0, kCollisionSuffixRoom);
 }
 
-int PageThread(CrawlTask* task) { return PageFetch(task).Run(); }
+int PageThread(CrawlTask* task) {
+  if (g_mirrorLayout) return mirror::MirrorPageThread(task);
+  return PageFetch(task).Run();
+}
 
 }  // namespace zanbo

@@ -12,6 +12,7 @@
 #include "crawl/Log.h"
 #include "crawl/SaveLayout.h"
 #include "crawl/TextMatch.h"
+#include "mirror/MirrorDownload.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/Http.h"
@@ -36,6 +37,8 @@ bool IsExactly(const std::string& ext, const PatternList& list) {
   return StartsWithAny(ext.c_str(), list) == -1;
 }
 
+}  // namespace
+
 const char* KindOfExtension(const std::string& ext, bool fromStylesheet) {
   if (IsExactly(ext, patterns::kMusicBareList)) return "music";
   if (IsExactly(ext, patterns::kFlashBareList)) return "flash";
@@ -43,6 +46,8 @@ const char* KindOfExtension(const std::string& ext, bool fromStylesheet) {
   if (!fromStylesheet && IsExactly(ext, patterns::kPicturesBareList)) return "picture";
   return "css";
 }
+
+namespace {
 
 std::string PictureHeaders(const char* address) {
   return std::string(
@@ -58,7 +63,8 @@ std::string PictureHeaders(const char* address) {
          "Connection: Keep-Alive\r\n";
 }
 
-// True when the size bounds skip the resource; only picture skips are logged.
+}  // namespace
+
 bool OutsideSizeBounds(const std::string& ext, const char* kind, int64_t length,
                        GrabberWindow* owner) {
   if (length < 1) return false;
@@ -86,6 +92,8 @@ bool OutsideSizeBounds(const std::string& ext, const char* kind, int64_t length,
   }
   return false;
 }
+
+namespace {
 
 // Hands each picture that the page's stylesheets name to a downloader once: one dispatcher
 // at a time works through the entries not yet handed out, and a stylesheet saved meanwhile
@@ -336,6 +344,7 @@ int ResourceDownloadThread(std::unique_ptr<ResourceItem> item) {
   BufferRef buffer = SlotBuffer(item->slot);
   if (!PageBuffer() || !buffer) return 0;
   ThreadSlot& slot = g_resourceSlots[item->slot];
+  if (g_mirrorLayout) return mirror::MirrorDownload(std::move(item), slot);
   return Download(std::move(item), slot, std::move(buffer)).Run();
 }
 

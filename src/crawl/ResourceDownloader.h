@@ -4,11 +4,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zanbo {
 
 struct CrawlTask;
 struct ResourceItem;
+class GrabberWindow;
+
+// The kind folder of a resource by its extension (without the dot): "music", "flash",
+// "movie", "picture" (not for a picture a stylesheet names) or "css" for everything else.
+const char* KindOfExtension(const std::string& ext, bool fromStylesheet);
+// True when the size bounds of its kind skip a resource of length bytes (-1: unknown, never
+// skipped); a picture skipped is logged.
+bool OutsideSizeBounds(const std::string& ext, const char* kind, int64_t length,
+                       GrabberWindow* owner);
 
 // Thread routine. Owns the item. Saves the resource under its kind folder within the size
 // bounds; HTML answers are not saved; stylesheets and scripts are saved with their links

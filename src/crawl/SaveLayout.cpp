@@ -15,6 +15,7 @@
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
 #include "crawl/TextMatch.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
@@ -30,7 +31,11 @@ const std::string& CurrentTopFolder() {
   return g_classifyByType ? TypeTopFolder() : SiteTopFolder();
 }
 
-std::string SiteFolderPath() { return g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder; }
+// In the mirror the site's folder is its host's folder, directly in the save folder.
+std::string SiteFolderPath() {
+  if (g_mirrorLayout) return g_saveRoot + "/" + g_siteFolder;
+  return g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder;
+}
 
 const char* KindOfDottedExtension(const char* q) {
   if (StartsWithAny(q, patterns::kMusicDottedList)) return "music";
@@ -189,11 +194,30 @@ void EnsureFolder(const char* site, const char* kind) {
   if (!PathExists(path)) MakeFolder(path);
 }
 
+void AppendRecordHeaders(const char* address) {
+  std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), NowSeconds());
+  std::string header = Gbk("网页url：") + address + "\n" + Gbk("时间：") + time + "\n";
+  AppendToFile(DownloadRecordPath(), header, true);
+  AppendToFile(SaveRecordPath(), header, true);
+}
+
+std::string TextFolderPath() {
+  if (g_mirrorLayout) return g_saveRoot + "/" + MirrorTextFolder() + "/" + g_siteFolder;
+  if (g_classifyByType) return g_saveRoot + "/" + TypeTopFolder() + "/text";
+  return SiteFolderPath() + "/text";
+}
+
+const std::string& MirrorTextFolder() {
+  static const std::string name = Gbk("网页文本");
+  return name;
+}
+
 std::string DownloadRecordPath() { return SiteFolderPath() + "/" + Gbk("下载记录.txt"); }
 
 std::string SaveRecordPath() { return SiteFolderPath() + "/" + Gbk("保存记录.txt"); }
 
-std::string ResultFolderPath(const std::string& saveRoot, bool byType) {
+std::string ResultFolderPath(const std::string& saveRoot, bool byType, bool mirror) {
+  if (mirror) return *g_siteFolder ? saveRoot + "/" + g_siteFolder : saveRoot;
   if (byType) return saveRoot + "/" + TypeTopFolder();
   std::string path = saveRoot + "/" + SiteTopFolder();
   if (*g_siteFolder) path += "/" + std::string(g_siteFolder);

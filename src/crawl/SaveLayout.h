@@ -16,11 +16,19 @@ const std::string& TypeTopFolder();  // "Zanbo网站分类" in GBK
 // level: the callers make the levels top down). Never reports failure.
 void EnsureFolder(const char* site, const char* kind);
 
+// The page header of the two record files ("网页url：..." and the time).
+void AppendRecordHeaders(const char* address);
+// The folder of a page's text: the kind folder "text", or in the mirror a folder of its
+// own beside the host folders, so the texts do not mix into the browsable copy.
+std::string TextFolderPath();
+const std::string& MirrorTextFolder();  // "网页文本" in GBK
+
 std::string DownloadRecordPath();  // the by-site "下载记录.txt" of g_siteFolder
 std::string SaveRecordPath();      // the by-site "保存记录.txt" of g_siteFolder
 // The folder the result command opens for a save root and layout: by type the whole type
-// tree, by site the folder of g_siteFolder (the top folder when there is none yet).
-std::string ResultFolderPath(const std::string& saveRoot, bool byType);
+// tree, by site the folder of g_siteFolder (the top folder when there is none yet), in the
+// mirror the host folder of g_siteFolder (the save folder when there is none yet).
+std::string ResultFolderPath(const std::string& saveRoot, bool byType, bool mirror = false);
 // A file name that fits one path component on disk (255 bytes once converted). A longer
 // one keeps its first keep bytes (a number), its extension and room for reserve more bytes
 // (a collision suffix); it loses the end of its stem and gains "~" and a hash of the whole

@@ -130,12 +130,10 @@ int TextExtractThread(CrawlTask* task) {
   BufferRef page = PageBuffer();
   if (!page || !page->data()[0]) return 0;
 
-  std::string relative = g_classifyByType ? TypeTopFolder() + "/text/"
-                                          : SiteTopFolder() + "/" + g_siteFolder + "/text/";
   // "?" goes from the file's own name only: the folders are the ones the page was saved in.
   std::string name = TextFileName(task->url);
   name.erase(std::remove(name.begin(), name.end(), '?'), name.end());
-  std::string path = g_saveRoot + "/" + relative + name + ".txt";
+  std::string path = TextFolderPath() + "/" + name + ".txt";
   AppendLog(task->owner, Gbk("正在保存：") + task->url + Gbk("的文本"), LogPane::Download);
   path = CollisionFreePath(path);
 

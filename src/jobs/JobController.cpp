@@ -13,6 +13,7 @@
 #include "crawl/SaveLayout.h"
 #include "crawl/TextMatch.h"
 #include "crawl/Watchdog.h"
+#include "mirror/MirrorRun.h"
 #include "persist/ApplySettings.h"
 #include "persist/History.h"
 #include "persist/KeywordFilter.h"
@@ -77,6 +78,7 @@ void JobController::StartBatchRun() {
 // A Stop pressed before (even while idle) belongs to an earlier run.
 void JobController::BeginRun(uint8_t queueMode) {
   stopRequested_ = false;
+  firstJobOfRun_ = true;
   g_queueMode = queueMode;
   g_queueOffset = 0;
   std::memset(g_hostUrl, 0, kHostSize);
@@ -108,6 +110,7 @@ JobController::StartResult JobController::TryStartJob() {
   }
   window_.SetAddressText(address_);
   ApplySettings();
+  HoldRunLayout();
   window_.SaveWindowState();
 
   if (!PassesFilterList(address_) || !PassesAllowList(address_)) {
@@ -142,9 +145,22 @@ JobController::StartResult JobController::TryStartJob() {
   return StartResult::Launched;
 }
 
+// The settings are read again for every job, but a mirror is one whole run: its first job
+// decides, and its table of what was saved lives until the run ends.
+void JobController::HoldRunLayout() {
+  if (firstJobOfRun_) {
+    firstJobOfRun_ = false;
+    runIsMirror_ = g_mirrorLayout;
+    if (runIsMirror_) mirror::BeginMirrorRun(g_saveRoot);
+    return;
+  }
+  g_mirrorLayout = runIsMirror_;
+  if (runIsMirror_) g_classifyByType = false;
+}
+
 // Downloading an address again overwrites what was saved then: its old site folder goes.
 void JobController::DeleteOldSiteFolder(const char* address) {
-  if (g_classifyByType) return;
+  if (g_classifyByType || g_mirrorLayout) return;
   int n = StartsWithAny(address, patterns::kSchemesList);
   if (n < 7 || n >= static_cast<int>(std::strlen(address)) - 1) return;
   // A folder name of dots would name the save folder itself.
@@ -202,7 +218,10 @@ bool JobController::Shutdown(int timeoutMs) {
   g_watchdogThread.hThread.TerminateAndClear();
   StopAllCrawlThreads();
   FreeCrawlBuffers();
-  return WaitForWorkerThreads(timeoutMs);
+  bool ended = WaitForWorkerThreads(timeoutMs);
+  // A mirror cut short by closing still gets its links rewritten.
+  if (std::shared_ptr<mirror::MirrorRun> run = mirror::TakeMirrorRun()) run->Finish();
+  return ended;
 }
 
 void JobController::FinishJob() {
@@ -292,8 +311,16 @@ void JobController::EndRun() {
   g_queueMode = 0;
   g_startUrl.clear();
   if (g_repeatCount == 0) g_repeatCount = kNoSchedule;
-  const RunTotals totals{g_pagesFetched, g_filesSaved, g_filesFailed,
-                         NowSeconds() - g_jobStartTime};
+  RunTotals totals{g_pagesFetched, g_filesSaved, g_filesFailed, NowSeconds() - g_jobStartTime};
+  if (std::shared_ptr<mirror::MirrorRun> run = mirror::TakeMirrorRun()) {
+    if (std::optional<mirror::OfflineFigures> check = run->Finish()) {
+      totals.offlineChecked = true;
+      totals.offlinePages = check->pages;
+      totals.offlineLinks = check->links;
+      totals.offlineBroken = check->broken;
+      AppendLog(&window_, mirror::OfflineCheckLine(*check), LogPane::Download);
+    }
+  }
   std::string line = SummarySentence() + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);
   window_.RunEnded(totals);
@@ -308,7 +335,8 @@ void JobController::EndRun() {
 // thread during a job too, and the job keeps the settings it started with.
 void JobController::OpenResultFolder() {
   const SettingsRecord settings = ReadSettingsRecord();
-  window_.OpenWithShell(ResultFolderPath(SaveRootOf(settings), settings.classifyByType == 1));
+  window_.OpenWithShell(ResultFolderPath(SaveRootOf(settings), settings.classifyByType == 1,
+                                         settings.classifyByType == kMirrorLayout));
 }
 
 }  // namespace zanbo

@@ -70,6 +70,7 @@ class JobController {
   void StartNextJob();  // NextJobThread
   void EndOfList();
   void EndRun();
+  void HoldRunLayout();
 
   GrabberWindow& window_;
   const JobTimings timings_;
@@ -79,6 +80,9 @@ class JobController {
   // Set by Stop until the next start: the page thread of the current job may still queue
   // its links, but they are not taken.
   std::atomic<bool> stopRequested_{false};
+  // The layout the run's first job started with: a mirror stays one to its end.
+  bool firstJobOfRun_ = true;
+  bool runIsMirror_ = false;
 };
 
 // The elapsed-time phrase of the summary ("用时：1分钟 0秒"), empty for 0 seconds.

@@ -19,6 +19,7 @@ void ApplySettings() {
   g_settings = ReadSettingsRecord();
   const SettingsRecord& s = g_settings;
   g_classifyByType = s.classifyByType == 1;
+  g_mirrorLayout = s.classifyByType == kMirrorLayout;
   g_threadCount = s.threadCount >= 1 && s.threadCount <= 7 ? s.threadCount : 7;
   g_picMaxKb = SizeBound(s.picMaxKb);
   g_movieMaxMb = SizeBound(s.movieMaxMb);

@@ -11,8 +11,11 @@ namespace zanbo {
 
 constexpr size_t kSaveFolderSize = 260;  // 259 bytes of path and a terminator
 
+// Byte 0's value for the mirror layout; a reader that knows only 0 and 1 takes it as by site.
+constexpr uint8_t kMirrorLayout = 2;
+
 struct SettingsRecord {
-  uint8_t classifyByType = 0;  // 1 saves by resource type, anything else by site name
+  uint8_t classifyByType = 0;  // 1 by resource type, kMirrorLayout a mirror, anything else by site
   uint8_t threadCount = 7;     // resource downloads at once; 1..7 in force, else 7
   uint8_t closeToTray = 0;     // 1 hides the main window on close, anything else exits
   // Size bounds in base 255 (see EncodeBase255); a bound is in force only within 1..999.

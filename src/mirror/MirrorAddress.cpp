@@ -1,0 +1,183 @@
+#include "mirror/MirrorAddress.h"
+
+namespace zanbo::mirror {
+namespace {
+
+bool IsBlankOrControl(unsigned char c) { return c <= 0x20 || c == 0x7F; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(text[i]) != prefix[i]) return false;
+  return true;
+}
+
+void AppendEncoded(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if (IsBlankOrControl(c))
+      out += {'%', kHex[c >> 4], kHex[c & 15]};
+    else
+      out += static_cast<char>(c);
+  }
+}
+
+// The link as a browser takes it: no blanks around it, no tabs or line breaks in it, "\" as
+// "/" (http and https only, the only schemes the mirror follows).
+std::string CleanLink(std::string_view link) {
+  size_t first = 0, last = link.size();
+  while (first < last && IsBlankOrControl(link[first])) ++first;
+  while (last > first && IsBlankOrControl(link[last - 1])) --last;
+  std::string out;
+  out.reserve(last - first);
+  for (size_t i = first; i < last; ++i) {
+    char c = link[i];
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    out += c == '\\' ? '/' : c;
+  }
+  return out;
+}
+
+// The scheme of a link ("mailto" of "mailto:x"), empty when it has none.
+std::string_view SchemeOf(std::string_view link) {
+  for (size_t i = 0; i < link.size(); ++i) {
+    char c = Lower(link[i]);
+    bool letter = c >= 'a' && c <= 'z';
+    if (c == ':') return i > 0 ? link.substr(0, i) : std::string_view();
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+      return {};
+  }
+  return {};
+}
+
+void PopLastSegment(std::string& out) {
+  size_t slash = out.rfind('/');
+  out.erase(slash == std::string::npos ? 0 : slash);
+}
+
+}  // namespace
+
+bool SplitAddress(std::string_view address, AddressParts* parts) {
+  size_t schemeEnd;
+  if (StartsWithNoCase(address, "http://")) {
+    parts->scheme = "http";
+    schemeEnd = 7;
+  } else if (StartsWithNoCase(address, "https://")) {
+    parts->scheme = "https";
+    schemeEnd = 8;
+  } else {
+    return false;
+  }
+  std::string_view rest = address.substr(schemeEnd);
+  size_t fragment = rest.find('#');
+  if (fragment != std::string_view::npos) rest = rest.substr(0, fragment);
+  size_t authorityEnd = rest.find_first_of("/?");
+  std::string_view authority = rest.substr(0, authorityEnd);
+  if (authority.empty()) return false;
+  parts->authority.clear();
+  for (char c : authority) parts->authority += Lower(c);
+  const std::string_view defaultPort = parts->scheme == "http" ? ":80" : ":443";
+  if (parts->authority.ends_with(defaultPort))
+    parts->authority.resize(parts->authority.size() - defaultPort.size());
+  else if (parts->authority.back() == ':')
+    parts->authority.pop_back();
+  rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+  size_t query = rest.find('?');
+  std::string_view path = rest.substr(0, query);
+  parts->hasQuery = query != std::string_view::npos;
+  parts->query = parts->hasQuery ? std::string(rest.substr(query + 1)) : std::string();
+  parts->path = path.empty() ? "/" : RemoveDotSegments(path);
+  if (parts->path.empty() || parts->path[0] != '/') parts->path.insert(0, 1, '/');
+  return true;
+}
+
+std::string CanonicalAddress(std::string_view address) {
+  AddressParts parts;
+  std::string cleaned = CleanLink(address);
+  if (!SplitAddress(cleaned, &parts)) return "";
+  std::string out = parts.scheme + "://" + parts.authority;
+  AppendEncoded(out, parts.path);
+  if (parts.hasQuery) {
+    out += '?';
+    AppendEncoded(out, parts.query);
+  }
+  return out;
+}
+
+std::string RemoveDotSegments(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  size_t i = 0;
+  const size_t n = path.size();
+  while (i < n) {
+    std::string_view rest = path.substr(i);
+    if (rest.starts_with("../")) {
+      i += 3;
+    } else if (rest.starts_with("./")) {
+      i += 2;
+    } else if (rest.starts_with("/./")) {
+      i += 2;
+    } else if (rest == "/.") {
+      out += '/';
+      i = n;
+    } else if (rest.starts_with("/../")) {
+      PopLastSegment(out);
+      i += 3;
+    } else if (rest == "/..") {
+      PopLastSegment(out);
+      out += '/';
+      i = n;
+    } else if (rest == "." || rest == "..") {
+      i = n;
+    } else {
+      size_t next = path.find('/', i + (rest[0] == '/' ? 1 : 0));
+      if (next == std::string_view::npos) next = n;
+      out.append(path, i, next - i);
+      i = next;
+    }
+  }
+  return out;
+}
+
+bool ResolveAddress(std::string_view base, std::string_view rawLink, std::string* absolute,
+                    std::string* fragment) {
+  std::string link = CleanLink(rawLink);
+  size_t hash = link.find('#');
+  if (fragment) *fragment = hash == std::string::npos ? "" : link.substr(hash + 1);
+  if (hash != std::string::npos) link.erase(hash);
+  if (link.empty()) return false;  // the page itself
+
+  AddressParts parts;
+  if (!SplitAddress(base, &parts)) return false;
+  std::string_view scheme = SchemeOf(link);
+  std::string target;
+  if (!scheme.empty()) {
+    std::string lower;
+    for (char c : scheme) lower += Lower(c);
+    if (lower != "http" && lower != "https") return false;
+    std::string_view after = std::string_view(link).substr(scheme.size() + 1);
+    // "http:page.htm" on an http page is a relative link, as browsers read it.
+    if (after.starts_with("//") || lower != parts.scheme)
+      target = lower + ":" + std::string(after.starts_with("//") ? after : "//" + std::string(after));
+    else
+      link = std::string(after);
+  }
+  if (target.empty()) {
+    if (link.starts_with("//")) {
+      target = parts.scheme + ":" + link;
+    } else if (link[0] == '/') {
+      target = parts.scheme + "://" + parts.authority + link;
+    } else if (link[0] == '?') {
+      target = parts.scheme + "://" + parts.authority + parts.path + link;
+    } else {
+      std::string directory = parts.path.substr(0, parts.path.rfind('/') + 1);
+      target = parts.scheme + "://" + parts.authority + directory + link;
+    }
+  }
+  *absolute = CanonicalAddress(target);
+  return !absolute->empty();
+}
+
+}  // namespace zanbo::mirror

@@ -1,0 +1,138 @@
+#include "mirror/MirrorDownload.h"
+
+#include <cstring>
+
+#include "crawl/BusyStamp.h"
+#include "crawl/CrawlState.h"
+#include "crawl/Log.h"
+#include "crawl/ResourceDownloader.h"
+#include "crawl/TextMatch.h"
+#include "mirror/MirrorAddress.h"
+#include "mirror/MirrorSave.h"
+#include "platform/Gbk.h"
+#include "platform/Http.h"
+
+namespace zanbo::mirror {
+namespace {
+
+// A stylesheet is read whole to find its links; no real one comes near this.
+constexpr size_t kMaxStylesheet = 16 * 1024 * 1024;
+constexpr size_t kFirstRead = 64 * 1024;
+
+std::string FileNameOf(const std::string& address) {
+  AddressParts parts;
+  if (!SplitAddress(address, &parts)) return address;
+  return parts.path.substr(parts.path.rfind('/') + 1);
+}
+
+std::string ExtensionOfName(const std::string& name) {
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
+}
+
+int DispatchThread(std::shared_ptr<MirrorRun> run) {
+  for (std::string address; run->NextResource(&address);) {
+    auto item = std::make_unique<ResourceItem>();
+    CopyField(item->url, kUrlSize, address.c_str());
+    item->owner = g_task.owner;
+    if (!DispatchToSlot(std::move(item), false)) {
+      run->ReleaseDispatcher();
+      return 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool StartStylesheetDispatch() {
+  std::shared_ptr<MirrorRun> run = CurrentMirrorRun();
+  if (!run) return true;
+  bool started = true;
+  RunEffect([&] {
+    if (!run->ClaimDispatcher()) return;
+    ThreadHandle thread = ThreadHandle::Start([run] { return DispatchThread(run); });
+    started = static_cast<bool>(thread);
+    g_cssImageThread.hThread.Set(thread);
+    if (!started) run->ReleaseDispatcher();
+  });
+  return started;
+}
+
+int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
+  struct ClearStamp {
+    ThreadSlot& slot;
+    ~ClearStamp() {
+      RunEffect([this] { slot.busySince = 0; });
+    }
+  } clearStamp{slot};
+  std::shared_ptr<MirrorRun> run = CurrentMirrorRun();
+  const std::string address = item->url;
+  if (!run || address.empty()) return 0;
+  if (!run->ClaimFetch(address)) return 1;
+
+  const std::string fileName = FileNameOf(address);
+  const std::string ext = ExtensionOfName(fileName);
+  const char* kind = KindOfExtension(ext, false);
+  GrabberWindow* owner = item->owner;
+  AppendLog(owner, Gbk("正在下载：") + fileName, LogPane::Download);
+
+  HttpRequest request;
+  request.url = address;
+  std::unique_ptr<HttpFile> remote;
+  {
+    BusyStamp stamp(slot);
+    remote = HttpFile::Open(request);
+  }
+  if (!remote || CurrentThreadCancelled()) return 0;
+  if (OutsideSizeBounds(ext, kind, remote->Size(), owner)) return 1;
+
+  std::string body;
+  if (!ReadRest(*remote, slot, body, kFirstRead)) {
+    RunEffect([] { ++g_filesFailed; });
+    return 0;
+  }
+  // Nothing arrived, or an error page stands in for the resource.
+  if (body.empty() || StartsWithAny(body.c_str(), "<html>\3<!") > 0) return 0;
+
+  const bool stylesheet = IsStylesheetAnswer(remote->ContentType(), address);
+  const bool html = !stylesheet && IsHtmlAnswer(remote->ContentType(), body);
+  const std::string target = run->AssignPath(address, html);
+  if (target.empty()) return 0;
+  bool saved;
+  std::vector<std::string> resources;
+  SavedDocument document{target, false, {}};
+  if (stylesheet) {
+    if (!ReadRest(*remote, slot, body, kMaxStylesheet)) {
+      RunEffect([] { ++g_filesFailed; });
+      return 0;
+    }
+    saved = SaveWhole(body, target);
+    if (saved) {
+      std::vector<std::string> found;
+      // A stylesheet's links are its own: resolved against its address, not the page's.
+      document.links = ResolveLinks(FindStylesheetLinks(body), address, nullptr, &found);
+      for (std::string& resource : found)
+        if (WantedResource(g_task, resource)) resources.push_back(std::move(resource));
+    }
+  } else {
+    saved = SaveStream(*remote, slot, body, target);
+  }
+  if (!saved) {
+    RunEffect([] { ++g_filesFailed; });
+    return 0;
+  }
+  RunEffect([&] {
+    run->MarkSaved(address);
+    if (stylesheet) {
+      run->AddDocument(std::move(document));
+      run->QueueResources(resources);
+    }
+    ++g_filesSaved;
+  });
+  AppendLog(owner, Gbk("保存到：") + target, LogPane::Save);
+  if (stylesheet && !StartStylesheetDispatch()) return 0;
+  return 1;
+}
+
+}  // namespace zanbo::mirror

@@ -1,0 +1,149 @@
+#include "mirror/MirrorRun.h"
+
+#include <cstdio>
+
+#include "mirror/LinkRewriter.h"
+#include "mirror/MirrorAddress.h"
+#include "mirror/MirrorPath.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+
+namespace zanbo::mirror {
+namespace {
+
+std::mutex g_currentMutex;
+std::shared_ptr<MirrorRun> g_current;
+
+// name.ext -> name~hash.ext, the hash of the address and the attempt.
+std::string Disambiguated(const std::string& relative, const std::string& address, int attempt) {
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char c : address) hash = (hash ^ c) * 16777619u;
+  hash = (hash ^ static_cast<uint32_t>(attempt)) * 16777619u;
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "~%08x", hash);
+  size_t slash = relative.rfind('/');
+  size_t dot = relative.rfind('.');
+  if (dot == std::string::npos || dot < slash + 2) dot = relative.size();
+  return relative.substr(0, dot) + mark + relative.substr(dot);
+}
+
+}  // namespace
+
+bool MirrorRun::ClaimFetch(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  return fetched_.insert(address).second;
+}
+
+bool MirrorRun::ConflictsLocked(const std::string& relative) const {
+  if (files_.count(relative) || folders_.count(relative)) return true;
+  for (size_t slash = relative.find('/'); slash != std::string::npos;
+       slash = relative.find('/', slash + 1))
+    if (files_.count(relative.substr(0, slash))) return true;
+  return false;
+}
+
+std::string MirrorRun::AssignPath(const std::string& address, bool html) {
+  std::string relative = MirrorPathOf(address, html);
+  if (relative.empty()) return "";
+  std::lock_guard lock(mutex_);
+  if (auto known = pathOf_.find(address); known != pathOf_.end())
+    return saveRoot_ + "/" + known->second;
+  for (int attempt = 0; ConflictsLocked(relative); ++attempt)
+    relative = Disambiguated(MirrorPathOf(address, html), address, attempt);
+  files_.insert(relative);
+  for (size_t slash = relative.find('/'); slash != std::string::npos;
+       slash = relative.find('/', slash + 1))
+    folders_.insert(relative.substr(0, slash));
+  pathOf_[address] = relative;
+  return saveRoot_ + "/" + relative;
+}
+
+void MirrorRun::MarkSaved(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  saved_.insert(address);
+}
+
+void MirrorRun::AddDocument(SavedDocument document) {
+  std::lock_guard lock(mutex_);
+  if (firstPage_.empty() && document.page) firstPage_ = document.path;
+  documents_.push_back(std::move(document));
+}
+
+void MirrorRun::QueueResources(const std::vector<std::string>& addresses) {
+  std::lock_guard lock(mutex_);
+  pending_.insert(pending_.end(), addresses.begin(), addresses.end());
+}
+
+bool MirrorRun::ClaimDispatcher() {
+  std::lock_guard lock(mutex_);
+  if (dispatcherRunning_ || handedOut_ >= pending_.size()) return false;
+  dispatcherRunning_ = true;
+  return true;
+}
+
+bool MirrorRun::NextResource(std::string* address) {
+  std::lock_guard lock(mutex_);
+  if (handedOut_ >= pending_.size()) {
+    dispatcherRunning_ = false;
+    return false;
+  }
+  *address = pending_[handedOut_++];
+  return true;
+}
+
+void MirrorRun::ReleaseDispatcher() {
+  std::lock_guard lock(mutex_);
+  dispatcherRunning_ = false;
+}
+
+std::optional<OfflineFigures> MirrorRun::Finish() {
+  std::vector<SavedDocument> documents;
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return std::nullopt;
+    finished_ = true;
+    documents.swap(documents_);
+  }
+  // Under the lock: a thread abandoned by a stop may still finish a file meanwhile.
+  auto savedPathOf = [this](const std::string& address) -> std::string {
+    std::lock_guard lock(mutex_);
+    if (!saved_.count(address)) return "";
+    return saveRoot_ + "/" + pathOf_.at(address);
+  };
+  std::vector<CheckedDocument> checked;
+  for (const SavedDocument& document : documents) {
+    RewriteDocument(document, savedPathOf);
+    checked.push_back({document.path, document.page});
+  }
+  std::vector<BrokenLink> broken;
+  OfflineFigures figures = CheckOffline(checked, &broken);
+
+  if (!firstPage_.empty()) {
+    // The host folder is the first component below the save folder.
+    size_t hostEnd = firstPage_.find('/', saveRoot_.size() + 1);
+    std::string report = firstPage_.substr(0, hostEnd) + "/" + Gbk("离线检查.txt");
+    // For people, in UTF-8; a link keeps the bytes its page wrote.
+    std::string text = GbkToUtf8(OfflineCheckLine(figures)) + "\n";
+    for (const BrokenLink& link : broken)
+      text += GbkToUtf8(link.document) + "\t" + link.link + "\t" + GbkToUtf8(link.why) + "\n";
+    WriteWholeFile(report, text);
+  }
+  return figures;
+}
+
+std::shared_ptr<MirrorRun> CurrentMirrorRun() {
+  std::lock_guard lock(g_currentMutex);
+  return g_current;
+}
+
+void BeginMirrorRun(const std::string& saveRoot) {
+  std::lock_guard lock(g_currentMutex);
+  g_current = std::make_shared<MirrorRun>(saveRoot);
+}
+
+std::shared_ptr<MirrorRun> TakeMirrorRun() {
+  std::lock_guard lock(g_currentMutex);
+  return std::move(g_current);
+}
+
+}  // namespace zanbo::mirror

@@ -1,0 +1,86 @@
+// What one mirror run knows across its jobs: the addresses already fetched, the file each
+// was saved under, the saved pages and stylesheets with the positions of their links, and
+// the resources that stylesheets name. Shared by every thread of the run; each thread holds
+// its own reference, so an abandoned thread never touches a finished run's memory.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "mirror/HtmlLinks.h"
+#include "mirror/OfflineCheck.h"
+
+namespace zanbo::mirror {
+
+struct RecordedLink {
+  size_t offset = 0;  // the link's bytes in the saved file
+  size_t length = 0;
+  std::string target;    // canonical address
+  std::string fragment;  // kept on the rewritten link
+  LinkContext context = LinkContext::HtmlAttribute;
+  bool base = false;  // <base href>: rewritten to the page itself
+};
+
+struct SavedDocument {
+  std::string path;  // GBK, the saved file
+  bool page = true;  // a page, else a stylesheet
+  std::vector<RecordedLink> links;
+};
+
+class MirrorRun {
+ public:
+  explicit MirrorRun(std::string saveRoot) : saveRoot_(std::move(saveRoot)) {}
+
+  // True the first time an address is asked for in this run: each is fetched once.
+  bool ClaimFetch(const std::string& address);
+  // The file an address is saved under (GBK, below the save folder), unique in the run:
+  // a name that another address took, or that a folder of the mirror needs, gets a hash.
+  // Empty when the address cannot be saved.
+  std::string AssignPath(const std::string& address, bool html);
+  // The file of an address holds its whole content: links to it can be made local.
+  void MarkSaved(const std::string& address);
+  void AddDocument(SavedDocument document);
+
+  // Addresses that saved stylesheets name, handed to one dispatcher at a time.
+  void QueueResources(const std::vector<std::string>& addresses);
+  bool ClaimDispatcher();  // true when the caller is to start one: work waits, none runs
+  bool NextResource(std::string* address);  // false (and the dispatcher ends) when none is left
+  void ReleaseDispatcher();
+
+  // Rewrites every saved page and stylesheet, then checks the saved copy; once per run
+  // (later calls give nothing). The report, with the broken links, goes to 离线检查.txt in
+  // the host folder of the run's first saved page.
+  std::optional<OfflineFigures> Finish();
+
+  const std::string& saveRoot() const { return saveRoot_; }
+
+ private:
+  bool ConflictsLocked(const std::string& relative) const;
+
+  const std::string saveRoot_;
+  std::mutex mutex_;
+  std::unordered_set<std::string> fetched_;
+  std::unordered_map<std::string, std::string> pathOf_;  // address -> relative path
+  std::unordered_set<std::string> saved_;                // addresses whose file is whole
+  std::unordered_set<std::string> files_, folders_;      // relative paths in use
+  std::vector<SavedDocument> documents_;
+  std::string firstPage_;  // GBK path
+  std::vector<std::string> pending_;
+  size_t handedOut_ = 0;
+  bool dispatcherRunning_ = false;
+  bool finished_ = false;
+};
+
+// The run in progress, null outside a mirror run.
+std::shared_ptr<MirrorRun> CurrentMirrorRun();
+void BeginMirrorRun(const std::string& saveRoot);
+// Ends the current run and gives it to the caller, null when there was none.
+std::shared_ptr<MirrorRun> TakeMirrorRun();
+
+}  // namespace zanbo::mirror

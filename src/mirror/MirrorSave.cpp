@@ -1,0 +1,160 @@
+#include "mirror/MirrorSave.h"
+
+#include "crawl/BusyStamp.h"
+#include "crawl/ResourceDownloader.h"
+#include "crawl/SaveLayout.h"
+#include "mirror/MirrorAddress.h"
+#include "platform/FileSystem.h"
+#include "platform/Http.h"
+#include "platform/TextFile.h"
+#include "platform/Thread.h"
+
+namespace zanbo::mirror {
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
+  return text;
+}
+
+// The extension of an address's file name ("png" of ".../a.png?x=1").
+std::string ExtensionOf(const std::string& address) {
+  AddressParts parts;
+  if (!SplitAddress(address, &parts)) return "";
+  std::string name = parts.path.substr(parts.path.rfind('/') + 1);
+  size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? "" : LowerAscii(name.substr(dot + 1));
+}
+
+bool MakeParentFolder(const std::string& target) {
+  size_t slash = target.rfind('/');
+  return slash == std::string::npos || MakeFolderTree(target.substr(0, slash));
+}
+
+}  // namespace
+
+bool IsHtmlAnswer(const std::string& contentType, std::string_view firstBytes) {
+  std::string type = LowerAscii(contentType.substr(0, contentType.find(';')));
+  if (!type.empty() && type.find_first_not_of(" \t") != std::string::npos)
+    return type.find("html") != std::string::npos;
+  size_t at = firstBytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (at < firstBytes.size() && static_cast<unsigned char>(firstBytes[at]) <= 0x20) ++at;
+  return at < firstBytes.size() && firstBytes[at] == '<';
+}
+
+bool IsStylesheetAnswer(const std::string& contentType, const std::string& address) {
+  return LowerAscii(contentType).find("text/css") != std::string::npos ||
+         ExtensionOf(address) == "css";
+}
+
+bool ReadRest(HttpFile& remote, ThreadSlot& slot, std::string& body, size_t limit) {
+  for (;;) {
+    size_t at = body.size();
+    if (at >= limit) return true;
+    body.resize(at + std::min(kReadChunk, limit - at));
+    long got;
+    {
+      BusyStamp stamp(slot);
+      got = remote.Read(body.data() + at, body.size() - at);
+    }
+    if (got < 0 || CurrentThreadCancelled()) return false;
+    body.resize(at + got);
+    if (got == 0) return true;
+  }
+}
+
+bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
+                const std::string& target) {
+  std::string partial;
+  File file;
+  RunEffect([&] {
+    if (!MakeParentFolder(target)) return;
+    partial = PartialPath(target);
+    file = File(partial, File::Mode::Write, false);
+  });
+  if (!file.IsOpen()) return false;
+  bool whole = true;
+  std::string chunk(first);
+  for (;;) {
+    if (!chunk.empty()) {
+      bool written = false;
+      RunEffect([&] { written = file.Write(chunk) == chunk.size() && file.Flush(); });
+      if (!written) {
+        whole = false;
+        break;
+      }
+    }
+    chunk.resize(kReadChunk);
+    long got;
+    {
+      BusyStamp stamp(slot);
+      got = remote.Read(chunk.data(), chunk.size());
+    }
+    if (got <= 0) {
+      whole = got == 0 && !CurrentThreadCancelled();
+      break;
+    }
+    chunk.resize(got);
+  }
+  whole = file.Close() && whole;
+  bool renamed = false;
+  RunEffect([&] { renamed = whole && RenamePath(partial, target); });
+  if (!renamed) RemoveFile(partial);
+  return renamed;
+}
+
+bool SaveWhole(std::string_view content, const std::string& target) {
+  bool saved = false;
+  RunEffect([&] {
+    if (!MakeParentFolder(target)) return;
+    std::string partial = PartialPath(target);
+    File file(partial, File::Mode::Write, false);
+    bool whole = file.IsOpen() && file.Write(content) == content.size() && file.Close();
+    saved = whole && RenamePath(partial, target);
+    if (!saved) RemoveFile(partial);
+  });
+  return saved;
+}
+
+std::vector<RecordedLink> ResolveLinks(const std::vector<FoundLink>& found, std::string base,
+                                       std::vector<std::string>* pages,
+                                       std::vector<std::string>* resources) {
+  // The first <base href> counts for the whole page, as in a browser.
+  for (const FoundLink& link : found) {
+    if (link.role != LinkRole::Base) continue;
+    std::string absolute, fragment;
+    if (ResolveAddress(base, link.value, &absolute, &fragment)) base = absolute;
+    break;
+  }
+  std::vector<RecordedLink> recorded;
+  recorded.reserve(found.size());
+  for (const FoundLink& link : found) {
+    if (link.role == LinkRole::Base) {
+      recorded.push_back({link.offset, link.length, "", "", link.context, true});
+      continue;
+    }
+    std::string absolute, fragment;
+    if (!ResolveAddress(base, link.value, &absolute, &fragment)) continue;
+    std::vector<std::string>* list = link.role == LinkRole::Page ? pages : resources;
+    if (list) list->push_back(absolute);
+    recorded.push_back({link.offset, link.length, std::move(absolute), std::move(fragment),
+                        link.context, false});
+  }
+  return recorded;
+}
+
+bool WantedResource(const CrawlTask& task, const std::string& address) {
+  const char* kind = KindOfExtension(ExtensionOf(address), false);
+  std::string_view k(kind);
+  int32_t wanted = k == "picture" ? task.wantPicture
+                   : k == "music" ? task.wantMusic
+                   : k == "flash" ? task.wantFlash
+                   : k == "movie" ? task.wantMovie
+                                  : task.wantPage;
+  return wanted == 1;
+}
+
+}  // namespace zanbo::mirror

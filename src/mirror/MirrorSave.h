@@ -1,0 +1,45 @@
+// What the mirror's page job and its downloads share: reading an answer, saving it whole
+// under its mirror name, and recording the links of a saved page or stylesheet.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crawl/CrawlState.h"
+#include "mirror/HtmlLinks.h"
+#include "mirror/MirrorRun.h"
+
+namespace zanbo {
+class HttpFile;
+}
+
+namespace zanbo::mirror {
+
+// Whether an answer is a page: its type says HTML, or it says nothing and the body begins
+// like markup.
+bool IsHtmlAnswer(const std::string& contentType, std::string_view firstBytes);
+bool IsStylesheetAnswer(const std::string& contentType, const std::string& address);
+
+// Reads the rest of the body after the bytes already in body (busy stamp on slot around
+// each read), at most limit bytes in all. False on a read error or a terminate.
+bool ReadRest(HttpFile& remote, ThreadSlot& slot, std::string& body, size_t limit);
+
+// Writes the bytes already read and then the rest of the body to a partial file that takes
+// target's name once it is whole. False when anything failed; nothing is left then.
+bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
+                const std::string& target);
+// Writes content as target the same way.
+bool SaveWhole(std::string_view content, const std::string& target);
+
+// The links found in a saved document resolved against base (a <base href> of a page
+// moves it), as the run records them; the page links and resource addresses among them are
+// appended to the two lists (either may be null).
+std::vector<RecordedLink> ResolveLinks(const std::vector<FoundLink>& found, std::string base,
+                                       std::vector<std::string>* pages,
+                                       std::vector<std::string>* resources);
+
+// Whether the task wants a resource of this address (by the kind its extension gives).
+bool WantedResource(const CrawlTask& task, const std::string& address);
+
+}  // namespace zanbo::mirror

@@ -1,0 +1,86 @@
+#include "mirror/OfflineCheck.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "mirror/HtmlLinks.h"
+#include "platform/FileSystem.h"
+#include "platform/Gbk.h"
+#include "platform/TextFile.h"
+
+namespace zanbo::mirror {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(c | 0x20);
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// A link that a browser reads as a file beside the page: no scheme, not "//host", not a
+// bare fragment or empty.
+bool IsLocal(std::string_view link) {
+  if (link.empty() || link[0] == '#' || link[0] == '?' || link.starts_with("//")) return false;
+  size_t colon = link.find(':');
+  return colon == std::string_view::npos || link.find_first_of("/?#") < colon;
+}
+
+std::string Trimmed(std::string_view link) {
+  size_t first = 0, last = link.size();
+  while (first < last && static_cast<unsigned char>(link[first]) <= 0x20) ++first;
+  while (last > first && static_cast<unsigned char>(link[last - 1]) <= 0x20) --last;
+  return std::string(link.substr(first, last - first));
+}
+
+// The native path a local link names, from the native folder of its document.
+std::string NativeTarget(const std::string& nativeFolder, std::string_view link) {
+  link = link.substr(0, link.find_first_of("?#"));
+  std::string path = nativeFolder;
+  path += '/';
+  for (size_t i = 0; i < link.size(); ++i) {
+    int high, low;
+    if (link[i] == '%' && i + 2 < link.size() && (high = HexValue(link[i + 1])) >= 0 &&
+        (low = HexValue(link[i + 2])) >= 0) {
+      path += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      path += link[i];
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+OfflineFigures CheckOffline(const std::vector<CheckedDocument>& documents,
+                            std::vector<BrokenLink>* broken) {
+  OfflineFigures figures;
+  for (const CheckedDocument& document : documents) {
+    std::optional<std::string> text = ReadWholeFile(document.path);
+    if (!text) continue;
+    if (document.page) ++figures.pages;
+    std::string native = NativePath(document.path);
+    std::string folder = native.substr(0, native.rfind('/'));
+    for (const FoundLink& link : document.page ? FindHtmlLinks(*text) : FindStylesheetLinks(*text)) {
+      if (link.role == LinkRole::Base) continue;
+      std::string value = Trimmed(link.value);
+      if (!IsLocal(value)) continue;
+      ++figures.links;
+      struct stat st;
+      if (::stat(NativeTarget(folder, value).c_str(), &st) == 0) continue;
+      ++figures.broken;
+      if (broken) broken->push_back({document.path, value, Gbk("文件不存在")});
+    }
+  }
+  return figures;
+}
+
+std::string OfflineCheckLine(const OfflineFigures& figures) {
+  char line[256];
+  std::snprintf(line, sizeof line, Gbk("离线检查：%d个网页，%d个链接，%d个指向缺失的文件").c_str(),
+                figures.pages, figures.links, figures.broken);
+  return line;
+}
+
+}  // namespace zanbo::mirror
