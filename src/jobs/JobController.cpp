@@ -305,6 +305,11 @@ void JobController::EndOfList() {
 void JobController::EndRun() {
   // Closing the window ends the run without a summary.
   if (shuttingDown_) return;
+  // A mirror's links are rewritten and checked while the run still counts as on, so nothing
+  // starts over the files meanwhile.
+  std::optional<mirror::OfflineFigures> check;
+  if (std::shared_ptr<mirror::MirrorRun> run = mirror::TakeMirrorRun()) check = run->Finish();
+  if (check) AppendLog(&window_, mirror::OfflineCheckLine(*check), LogPane::Download);
   g_jobRunning = false;
   window_.SetStartCaption(Gbk("开始"));
   g_queueOffset = 0;
@@ -312,14 +317,11 @@ void JobController::EndRun() {
   g_startUrl.clear();
   if (g_repeatCount == 0) g_repeatCount = kNoSchedule;
   RunTotals totals{g_pagesFetched, g_filesSaved, g_filesFailed, NowSeconds() - g_jobStartTime};
-  if (std::shared_ptr<mirror::MirrorRun> run = mirror::TakeMirrorRun()) {
-    if (std::optional<mirror::OfflineFigures> check = run->Finish()) {
-      totals.offlineChecked = true;
-      totals.offlinePages = check->pages;
-      totals.offlineLinks = check->links;
-      totals.offlineBroken = check->broken;
-      AppendLog(&window_, mirror::OfflineCheckLine(*check), LogPane::Download);
-    }
+  totals.offlineChecked = check.has_value();
+  if (check) {
+    totals.offlinePages = check->pages;
+    totals.offlineLinks = check->links;
+    totals.offlineBroken = check->broken;
   }
   std::string line = SummarySentence() + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);

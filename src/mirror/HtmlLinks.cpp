@@ -53,6 +53,13 @@ constexpr UrlAttribute kUrlAttributes[] = {
     {"video", "src", Carries::Resource},
 };
 
+bool CarriesUrls(std::string_view tag) {
+  if (tag.empty() || tag.size() > 6) return false;
+  auto less = [](const UrlAttribute& entry, std::string_view key) { return key.compare(entry.tag) > 0; };
+  const UrlAttribute* at = std::lower_bound(std::begin(kUrlAttributes), std::end(kUrlAttributes), tag, less);
+  return at != std::end(kUrlAttributes) && tag == at->tag;
+}
+
 const UrlAttribute* FindUrlAttribute(std::string_view tag, std::string_view attribute) {
   auto less = [](const UrlAttribute& entry, std::pair<std::string_view, std::string_view> key) {
     int byTag = key.first.compare(entry.tag);
@@ -103,6 +110,15 @@ class LinkSink : public HtmlTokenSink {
   explicit LinkSink(std::string_view page) : page_(page) {}
 
   void OnStartTag(std::string_view tag, const std::vector<HtmlAttribute>& attributes) override {
+    if (!CarriesUrls(tag)) {
+      // Most tags carry no address; only a style attribute may.
+      for (const HtmlAttribute& attribute : attributes)
+        if (attribute.name == "style") {
+          AddCss(attribute.valueOffset, attribute.valueLength);
+          break;
+        }
+      return;
+    }
     // The first of a repeated attribute counts, as the standard says; only the few names
     // looked at are remembered, so a tag with many attributes stays linear.
     uint32_t seen = 0;

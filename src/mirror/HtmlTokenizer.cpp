@@ -12,8 +12,9 @@ char Lower(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c 
 
 // Elements whose content is text up to their own end tag, never markup.
 bool IsRawTextElement(std::string_view name) {
-  static const char* const kNames[] = {"script", "style",   "textarea", "title",
-                                       "xmp",    "iframe",  "noembed",  "noframes"};
+  static const char* const kNames[] = {"script", "style",   "textarea", "title",    "xmp",
+                                       "iframe", "noembed", "noframes", "plaintext"};
+  if (name.size() < 3 || name.size() > 9) return false;
   for (const char* raw : kNames)
     if (name == raw) return true;
   return false;
@@ -103,13 +104,18 @@ class Tokenizer {
     while (i < n_) {
       unsigned char c = p_[i];
       switch (state) {
-        case State::TagName:
-          if (IsSpace(c)) state = State::BeforeAttributeName;
-          else if (c == '/') state = State::SelfClosingStartTag;
-          else if (c == '>') return Emit(i + 1, endTag);
-          else name_ += Lower(c);
-          ++i;
+        case State::TagName: {
+          // The name's run is found first and lowered in one append.
+          size_t end = i;
+          while (end < n_ && !IsNameEnd(p_[end])) ++end;
+          AppendLower(name_, i, end);
+          if (end >= n_) return n_;
+          c = p_[end];
+          i = end + 1;
+          if (c == '>') return Emit(i, endTag);
+          state = c == '/' ? State::SelfClosingStartTag : State::BeforeAttributeName;
           break;
+        }
         case State::BeforeAttributeName:
           if (IsSpace(c)) {
             ++i;
@@ -124,15 +130,19 @@ class Tokenizer {
             state = State::AttributeName;
           }
           break;
-        case State::AttributeName:
-          if (IsSpace(c) || c == '/' || c == '>') {
-            state = State::AfterAttributeName;
-          } else {
-            if (c == '=') state = State::BeforeAttributeValue;
-            else names_ += Lower(c);
+        case State::AttributeName: {
+          size_t end = i;
+          while (end < n_ && !IsNameEnd(p_[end]) && p_[end] != '=') ++end;
+          AppendLower(names_, i, end);
+          i = end;
+          if (i < n_ && p_[i] == '=') {
+            state = State::BeforeAttributeValue;
             ++i;
+          } else {
+            state = State::AfterAttributeName;
           }
           break;
+        }
         case State::AfterAttributeName:
           if (IsSpace(c)) {
             ++i;
@@ -205,6 +215,14 @@ class Tokenizer {
     return n_;
   }
 
+  static bool IsNameEnd(unsigned char c) { return IsSpace(c) || c == '/' || c == '>'; }
+
+  void AppendLower(std::string& to, size_t from, size_t end) const {
+    size_t at = to.size();
+    to.append(p_ + from, end - from);
+    for (size_t k = at; k < to.size(); ++k) to[k] = Lower(to[k]);
+  }
+
   void StartAttribute() {
     attributes_.push_back({});
     nameStarts_.push_back(names_.size());
@@ -224,8 +242,7 @@ class Tokenizer {
       attributes_[k].name = std::string_view(names_).substr(nameStarts_[k], end - nameStarts_[k]);
     }
     sink_.OnStartTag(name_, attributes_);
-    if (name_ == "plaintext") return n_;
-    if (IsRawTextElement(name_)) return RawText(i);
+    if (IsRawTextElement(name_)) return name_ == "plaintext" ? n_ : RawText(i);
     return i;
   }
 

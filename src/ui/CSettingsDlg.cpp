@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <cstdlib>
+#include <vector>
 
 #include "persist/SettingsRecord.h"
 #include "ui/ApplicationIcon.h"
@@ -87,24 +88,24 @@ void CSettingsDlg::CreateControls() {
       t.Add<QRadioButton>(kByName, 19, 54, 115, 15, QStringLiteral("按网站名称保存（推荐）"));
   m_byType = t.Add<QRadioButton>(kByType, 19, 69, 179, 15,
                                  QStringLiteral("按资源类型保存(可能覆盖同名文件)"));
+  m_mirror = t.Add<QRadioButton>(kMirrorButton, 150, 54, 135, 15,
+                                 QStringLiteral("按网站目录保存（可离线浏览）"));
   t.Add<QLabel>(0, 19, 92, 77, 11, QStringLiteral("保存到以下位置"));
   m_folder = t.Add<QLineEdit>(kFolder, 19, 108, 225, 19);
   m_folder->setReadOnly(true);
   auto* choose = t.Add<QPushButton>(kChoose, 251, 105, 34, 22, QStringLiteral("选择"));
   connect(choose, &QPushButton::clicked, this, &CSettingsDlg::ChooseFolder);
 
-  // Each pair is made exclusive by these handlers, not by grouping.
-  const struct {
-    QRadioButton* checked;
-    QRadioButton* other;
-  } pairs[] = {{m_byName, m_byType}, {m_byType, m_byName}, {m_toTray, m_exit}, {m_exit, m_toTray}};
-  for (const auto& pair : pairs) {
-    pair.checked->setAutoExclusive(false);
-    connect(pair.checked, &QRadioButton::clicked, this, [pair] {
-      pair.checked->setChecked(true);
-      pair.other->setChecked(false);
-    });
-  }
+  // Each set is made exclusive by these handlers, not by grouping.
+  const std::vector<std::vector<QRadioButton*>> sets = {{m_byName, m_byType, m_mirror},
+                                                        {m_toTray, m_exit}};
+  for (const auto& set : sets)
+    for (QRadioButton* button : set) {
+      button->setAutoExclusive(false);
+      connect(button, &QRadioButton::clicked, this, [button, set] {
+        for (QRadioButton* other : set) other->setChecked(other == button);
+      });
+    }
 
   t.Add<QGroupBox>(0, 13, 138, 278, 86, QStringLiteral("文件大小"));
   m_limit = t.Add<QCheckBox>(kLimit, 29, 148, 65, 15, QStringLiteral("限制"));
@@ -138,7 +139,8 @@ void CSettingsDlg::CreateControls() {
 
 void CSettingsDlg::ShowRecord(const SettingsRecord& record) {
   m_byType->setChecked(record.classifyByType == 1);
-  m_byName->setChecked(record.classifyByType != 1);
+  m_mirror->setChecked(record.classifyByType == kMirrorLayout);
+  m_byName->setChecked(record.classifyByType != 1 && record.classifyByType != kMirrorLayout);
   m_toTray->setChecked(record.closeToTray == 1);
   m_exit->setChecked(record.closeToTray != 1);
   m_speed = record.threadCount >= 1 && record.threadCount <= 7 ? record.threadCount : 7;
@@ -210,7 +212,7 @@ QString CSettingsDlg::FolderProblem(const QString& folder) const {
 
 void CSettingsDlg::accept() {
   SettingsRecord record = m_record;  // the list flags stay as read
-  record.classifyByType = m_byType->isChecked() ? 1 : 0;
+  record.classifyByType = m_byType->isChecked() ? 1 : m_mirror->isChecked() ? kMirrorLayout : 0;
   record.threadCount = static_cast<uint8_t>(m_speed);
   record.closeToTray = m_toTray->isChecked() ? 1 : 0;
 

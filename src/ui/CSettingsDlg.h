@@ -21,6 +21,7 @@ namespace settings_ctl {
 // Control ids; each control's objectName is its id in decimal.
 inline constexpr int kFolder = 1005, kChoose = 1006, kSpeed = 1003, kSpinner = 1020;
 inline constexpr int kByName = 1022, kByType = 1021, kToTray = 1040, kExit = 1039;
+inline constexpr int kMirrorButton = 1042;  // the mirror layout, beside the two above
 inline constexpr int kLimit = 1030;
 // In the order picture, audio, video: minimum, then maximum.
 inline constexpr int kPicMin = 1024, kPicMax = 1023, kMusicMin = 1026, kMusicMax = 1025;
@@ -58,6 +59,7 @@ class CSettingsDlg : public QDialog {
   QLineEdit* m_speedField = nullptr;
   QRadioButton* m_byName = nullptr;
   QRadioButton* m_byType = nullptr;
+  QRadioButton* m_mirror = nullptr;
   QRadioButton* m_toTray = nullptr;
   QRadioButton* m_exit = nullptr;
   QCheckBox* m_limit = nullptr;

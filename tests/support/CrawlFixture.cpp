@@ -32,6 +32,7 @@ void ResetCrawlState() {
   ResetCssImageDispatch();
   g_saveRoot.clear();
   g_classifyByType = false;
+  g_mirrorLayout = false;
   g_threadCount = 7;
   g_picMinKb = g_picMaxKb = g_musicMinMb = g_musicMaxMb = g_movieMinMb = g_movieMaxMb = 0;
   g_queueOffset = 0;

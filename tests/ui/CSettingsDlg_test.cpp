@@ -92,6 +92,7 @@ class CSettingsDlgTest : public QObject {
         {"speed 1", 1, 2, 2, 0, 999, "1", "不限", "999", true},
         {"size 1000", 3, 1, 0, 1000, 1, "3", "不限", "1", true},
         {"size 1", 7, 0, 1, 1, 0, "7", "1", "不限", true},
+        {"layout 3", 7, 3, 0, 0, 0, "7", "不限", "不限", false},
     };
     for (const auto& c : cases) {
       DialogFixture f;
@@ -106,7 +107,9 @@ class CSettingsDlgTest : public QObject {
       QVERIFY(WriteSettingsRecord(record));
       Dialog d(f);
       QVERIFY2(d.Text(kSpeed) == QString::fromUtf8(c.speedShown), c.what);
-      QVERIFY2(d.Checked(kByType) == (c.byType == 1) && d.Checked(kByName) == (c.byType != 1),
+      QVERIFY2(d.Checked(kByType) == (c.byType == 1) &&
+                   d.Checked(kMirrorButton) == (c.byType == kMirrorLayout) &&
+                   d.Checked(kByName) == (c.byType != 1 && c.byType != kMirrorLayout),
                c.what);
       QVERIFY2(d.Checked(kToTray) == (c.toTray == 1) && d.Checked(kExit) == (c.toTray != 1),
                c.what);
@@ -123,6 +126,22 @@ class CSettingsDlgTest : public QObject {
       QVERIFY2(saved.threadCount == QByteArray(c.speedShown).toInt(), c.what);
       QVERIFY2(DecodeBase255(saved.picMinKb) == (c.picMin <= 999 ? c.picMin : 0), c.what);
       QVERIFY2(SaveFolder(saved) == "/srv/" + Gbk("网站"), c.what);
+    }
+  }
+
+  void theThreeLayoutsExcludeEachOtherAndTheMirrorIsStoredAs2() {
+    const struct {
+      int click;
+      uint8_t stored;
+    } cases[] = {{kMirrorButton, kMirrorLayout}, {kByType, 1}, {kByName, 0}};
+    for (const auto& c : cases) {
+      DialogFixture f;
+      Dialog d(f);
+      d.Click(kMirrorButton);
+      d.Click(c.click);
+      for (int id : {kByName, kByType, kMirrorButton}) QCOMPARE(d.Checked(id), id == c.click);
+      d.Save();
+      QCOMPARE(ReadSettingsRecord().classifyByType, c.stored);
     }
   }
 
