@@ -111,7 +111,9 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
     if (saved) {
       std::vector<std::string> found;
       // A stylesheet's links are its own: resolved against its address, not the page's.
-      document.links = ResolveLinks(FindStylesheetLinks(body), address, nullptr, &found);
+      std::string base = CanonicalAddress(remote->FinalUrl());
+      document.links =
+          ResolveLinks(FindStylesheetLinks(body), base.empty() ? address : base, nullptr, &found);
       for (std::string& resource : found)
         if (WantedResource(g_task, resource)) resources.push_back(std::move(resource));
     }

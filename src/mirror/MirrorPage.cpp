@@ -52,6 +52,7 @@ class MirrorPageJob {
   std::shared_ptr<MirrorRun> run_ = CurrentMirrorRun();
   std::string address_;    // as the job was given it
   std::string canonical_;  // as the run keys it
+  std::string finalAddress_;  // after redirects
   std::vector<std::string> resources_;
 };
 
@@ -90,6 +91,9 @@ int MirrorPageJob::Run() {
   }
   if (!IsHtmlAnswer(remote->ContentType(), body)) return SaveOther(*remote, body);
   if (!ReadRest(*remote, g_pageThread, body, kMaxPage)) return 0;
+  // Its links are relative to where the answer came from.
+  finalAddress_ = CanonicalAddress(remote->FinalUrl());
+  if (finalAddress_.empty()) finalAddress_ = canonical_;
   remote.reset();
 
   int result = 0;
@@ -119,12 +123,15 @@ bool MirrorPageJob::SavePage(const std::string& page) {
 
   std::vector<std::string> pageLinks;
   std::vector<std::string> found;
-  SavedDocument document{"", true, ResolveLinks(FindHtmlLinks(page), canonical_, &pageLinks, &found)};
+  SavedDocument document{"", true,
+                         ResolveLinks(FindHtmlLinks(page), finalAddress_, &pageLinks, &found)};
   for (std::string& resource : found)
     if (WantedResource(*task_, resource)) resources_.push_back(std::move(resource));
   // The page itself is not queued again; the Parts' substring test would also drop links
   // to the folders above it, which the mirror wants.
-  std::erase(pageLinks, canonical_);
+  std::erase_if(pageLinks, [this](const std::string& link) {
+    return link == canonical_ || link == finalAddress_ || run_->Fetched(link);
+  });
   QueueAbsolutePageLinks(pageLinks, "");
   int n = StartsWithAny(address_.c_str(), patterns::kSchemesList);
   AppendLog(task_->owner, Gbk("正在下载：") + address_.substr(n > 0 ? n : 0), LogPane::Download);
@@ -135,6 +142,7 @@ bool MirrorPageJob::SavePage(const std::string& page) {
   document.path = run_->AssignPath(canonical_, true);
   if (document.path.empty() || !SaveWhole(page, document.path)) return false;
   run_->MarkSaved(canonical_);
+  run_->AddRedirect(finalAddress_, canonical_);
   run_->AddDocument(std::move(document));
   ++g_pagesFetched;
   ++g_filesSaved;

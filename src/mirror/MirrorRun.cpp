@@ -63,6 +63,19 @@ void MirrorRun::MarkSaved(const std::string& address) {
   saved_.insert(address);
 }
 
+void MirrorRun::AddRedirect(const std::string& target, const std::string& address) {
+  std::lock_guard lock(mutex_);
+  auto path = pathOf_.find(address);
+  if (target == address || path == pathOf_.end() || !fetched_.insert(target).second) return;
+  pathOf_[target] = path->second;
+  if (saved_.count(address)) saved_.insert(target);
+}
+
+bool MirrorRun::Fetched(const std::string& address) {
+  std::lock_guard lock(mutex_);
+  return fetched_.count(address) != 0;
+}
+
 void MirrorRun::AddDocument(SavedDocument document) {
   std::lock_guard lock(mutex_);
   if (firstPage_.empty() && document.page) firstPage_ = document.path;

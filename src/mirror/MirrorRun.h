@@ -45,6 +45,10 @@ class MirrorRun {
   std::string AssignPath(const std::string& address, bool html);
   // The file of an address holds its whole content: links to it can be made local.
   void MarkSaved(const std::string& address);
+  // A redirect's target is the same file as the address that led there (unless it was
+  // fetched in its own right): it is not fetched again and links to it find the file.
+  void AddRedirect(const std::string& target, const std::string& address);
+  bool Fetched(const std::string& address);
   void AddDocument(SavedDocument document);
 
   // Addresses that saved stylesheets name, handed to one dispatcher at a time.

@@ -297,6 +297,13 @@ std::string HttpFile::ContentType() const {
   return type;
 }
 
+std::string HttpFile::FinalUrl() const {
+  const char* url = nullptr;
+  if (curl_easy_getinfo(transfer_->easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
+    return {};
+  return url;
+}
+
 long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Read(buffer, n); }
 
 void SetHttpCaBundle(std::string path) {

@@ -47,6 +47,8 @@ class HttpFile {
   // The Content-Type header of the final response as sent ("text/html; charset=gbk"),
   // empty when there was none.
   std::string ContentType() const;
+  // The address the answer came from, after the redirects followed (as curl sent it).
+  std::string FinalUrl() const;
   // n bytes of the body, blocking until they are all there; fewer only at the body's end
   // (0 once it has ended); -1 when the connection failed (including a body cut short) or the
   // thread was terminated. A slow server keeps one read waiting, so a time-out on the read

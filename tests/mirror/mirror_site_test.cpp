@@ -88,6 +88,7 @@ class MirrorSiteTest : public test::CrawlTest {
     const std::string other = "http://localhost:" + port_;
     server_.Add("/", {.body = "<!DOCTYPE html><html><head>\n"
                               "<link rel=\"stylesheet\" href=\"css/main.css\">\n"
+                              "<link rel=\"stylesheet\" href=\"moved.css\">\n"
                               "<LINK REL=next HREF=\"docs/a.html\">\n"
                               "</head><body>\n"
                               "<a class=\"reference internal\" href=\"docs/a.html#top\">A</a>\n"
@@ -108,7 +109,10 @@ class MirrorSiteTest : public test::CrawlTest {
     server_.Add("/css/print.css", {.contentType = "text/css", .body = "@import url(\"fonts/f.css\");"});
     server_.Add("/css/fonts/f.css",
                 {.contentType = "text/css", .body = "a{background:url('../../img/deep.png')}"});
-    for (const char* picture : {"/img/small.png", "/img/big.png", "/img/bg.png", "/img/deep.png",
+    // A stylesheet's links are relative to where it was found in the end.
+    server_.Add("/moved.css", {.redirectTo = "/css/other/x.css"});
+    server_.Add("/css/other/x.css", {.contentType = "text/css", .body = "b{background:url(y.png)}"});
+    for (const char* picture : {"/css/other/y.png", "/img/small.png", "/img/big.png", "/img/bg.png", "/img/deep.png",
                                 "/pic.png", "/docs/sub/p.png", "/..%2F..%2Fevil.png"})
       server_.Add(picture, {.contentType = "image/png", .body = std::string("PNG ") + picture});
   }
@@ -168,7 +172,8 @@ TEST_F(MirrorSiteTest, SavesABrowsableTreeWithLinksLocalWhereSavedAndLiveWhereNo
   EXPECT_EQ(Saved("list@page=2.html"), "<a href=\"index.html\">top</a>");
   EXPECT_EQ(Saved("css/main.css"), "@import \"print.css\";\nbody{background:url(../img/bg.png)}");
   EXPECT_EQ(Saved("css/fonts/f.css"), "a{background:url('../../img/deep.png')}");
-  for (const char* picture : {"img/small.png", "img/big.png", "img/bg.png", "img/deep.png",
+  EXPECT_EQ(Saved("moved.css"), "b{background:url(css/other/y.png)}");
+  for (const char* picture : {"css/other/y.png", "img/small.png", "img/big.png", "img/bg.png", "img/deep.png",
                               "docs/sub/p.png"})
     EXPECT_EQ(Saved(picture), std::string("PNG /") + picture);
   EXPECT_EQ(test::FileText(dir_ / "save" + "/localhost_" + port_ + "/pic.png"), "PNG /pic.png");
