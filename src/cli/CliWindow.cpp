@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "mirror/MirrorPage.h"
 #include "platform/Gbk.h"
 
 namespace zanbo::cli {
@@ -39,8 +40,10 @@ void CliWindow::AppendToPane(LogPane pane, const std::string& gbkText) {
   if (pane == LogPane::Download) {
     // The page thread names its page as soon as it has it; every later line of the job
     // comes after that. A link that answers with an archive or a picture was reached: the
-    // page that links it saves it as a resource.
-    if (StartsWith(gbkText, kFetching) || StartsWith(gbkText, kNotAPage)) jobFetched_ = true;
+    // page that links it saves it as a resource. A mirror fetches each address once.
+    if (StartsWith(gbkText, kFetching) || StartsWith(gbkText, kNotAPage) ||
+        StartsWith(gbkText, mirror::AlreadyFetchedLine()))
+      jobFetched_ = true;
     lastDownloadLine_ = gbkText;
   } else if (StartsWith(gbkText, kSavedTo)) {
     savedFiles_.push_back(Trimmed(gbkText.substr(kSavedTo.size())));

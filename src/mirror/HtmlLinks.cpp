@@ -113,7 +113,7 @@ class LinkSink : public HtmlTokenSink {
     if (!CarriesUrls(tag)) {
       // Most tags carry no address; only a style attribute may.
       for (const HtmlAttribute& attribute : attributes)
-        if (attribute.name == "style") {
+        if (attribute.name == "style" && attribute.hasValue) {
           AddCss(attribute.valueOffset, attribute.valueLength);
           break;
         }
@@ -123,13 +123,14 @@ class LinkSink : public HtmlTokenSink {
     // looked at are remembered, so a tag with many attributes stays linear.
     uint32_t seen = 0;
     for (const HtmlAttribute& attribute : attributes) {
+      // A valueless attribute still counts as the first; it has nothing to follow.
       if (attribute.name == "style") {
-        if (!Once(seen, 1)) continue;
-        AddCss(attribute.valueOffset, attribute.valueLength);
+        if (Once(seen, 1) && attribute.hasValue) AddCss(attribute.valueOffset, attribute.valueLength);
         continue;
       }
       const UrlAttribute* entry = FindUrlAttribute(tag, attribute.name);
-      if (!entry || !Once(seen, 2u << (entry - kUrlAttributes) % 30)) continue;
+      if (!entry || !Once(seen, 2u << (entry - kUrlAttributes) % 30) || !attribute.hasValue)
+        continue;
       switch (entry->carries) {
         case Carries::Page:
           Add(attribute, LinkRole::Page);

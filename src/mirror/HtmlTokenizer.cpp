@@ -232,6 +232,7 @@ class Tokenizer {
     if (attributes_.empty()) return;
     attributes_.back().valueOffset = from;
     attributes_.back().valueLength = to - from;
+    attributes_.back().hasValue = true;
   }
 
   size_t Emit(size_t i, bool endTag) {

@@ -14,6 +14,7 @@ struct HtmlAttribute {
   std::string_view name;   // lower-case ASCII; valid during the OnStartTag call
   size_t valueOffset = 0;  // the value's bytes in the page, quotes excluded, entities undecoded
   size_t valueLength = 0;
+  bool hasValue = false;  // "<a href>" has none: it has no place a rewrite could fill
 };
 
 class HtmlTokenSink {

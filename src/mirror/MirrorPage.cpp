@@ -1,5 +1,6 @@
 #include "mirror/MirrorPage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -71,8 +72,11 @@ int MirrorPageJob::Run() {
   });
   AppendLog(task_->owner, Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n"),
             LogPane::Download);
-  // Reached under another spelling, or fetched as a resource: once per run.
-  if (!run_->ClaimFetch(canonical_)) return 0;
+  // Reached under another spelling, as a redirect or as a resource: once per run.
+  if (!run_->ClaimFetch(canonical_)) {
+    AppendLog(task_->owner, AlreadyFetchedLine() + address_, LogPane::Download);
+    return 0;
+  }
 
   HttpRequest request;
   request.url = canonical_;
@@ -173,6 +177,11 @@ int MirrorPageJob::StartFollowOn(const std::string& page) {
 }
 
 }  // namespace
+
+const std::string& AlreadyFetchedLine() {
+  static const std::string text = Gbk("已经下载过：");
+  return text;
+}
 
 int MirrorPageThread(CrawlTask* task) { return MirrorPageJob(task).Run(); }
 

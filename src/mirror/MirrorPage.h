@@ -7,7 +7,13 @@ namespace zanbo {
 struct CrawlTask;
 }
 
+#include <string>
+
 namespace zanbo::mirror {
+
+// The log line of a page job whose address this run already fetched ("已经下载过：", GBK);
+// the address follows it.
+const std::string& AlreadyFetchedLine();
 
 // Thread routine in place of the page thread. 1 when the page was handled and its
 // follow-on threads started, else 0 (the job then ends with what was done).

@@ -57,6 +57,7 @@ TEST(HtmlLinks, FindsLinksAsABrowserReadsTheTags) {
        {"R i.css|i.css", "R y.png|y.png"}},
       {R"t(<base href="http://h/d/"><a href=x>)t", {"B http://h/d/|http://h/d/", "P x|x"}},
       {R"t(<a href="cut.html)t", {}},
+      {R"t(<base href><a href href="second.html">)t", {}},
       {"<a href=\"x\" <b>", {"P x|x"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Described(c.page), c.links) << c.page;
