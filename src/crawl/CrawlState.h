@@ -80,6 +80,7 @@ struct ResourceItem {
   int32_t seq = 0;  // never wraps: the saved page names the same number
   char url[kUrlSize] = {};
   GrabberWindow* owner = nullptr;
+  int32_t mirrorPageDepth = -1;  // the mirror fetches pages in the slots too: at this depth
 };
 
 // The task record and the twelve thread records, in their fixed order.

@@ -129,23 +129,26 @@ int TextExtractThread(CrawlTask* task) {
   if (!g_evTextGo.Wait(10000)) return 0;
   BufferRef page = PageBuffer();
   if (!page || !page->data()[0]) return 0;
+  return SavePageText(page->data(), task->url, task->owner);
+}
 
+int SavePageText(const char* page, const char* url, GrabberWindow* owner) {
   // "?" goes from the file's own name only: the folders are the ones the page was saved in.
-  std::string name = TextFileName(task->url);
+  std::string name = TextFileName(url);
   name.erase(std::remove(name.begin(), name.end(), '?'), name.end());
   std::string path = TextFolderPath() + "/" + name + ".txt";
-  AppendLog(task->owner, Gbk("正在保存：") + task->url + Gbk("的文本"), LogPane::Download);
+  AppendLog(owner, Gbk("正在保存：") + url + Gbk("的文本"), LogPane::Download);
   path = CollisionFreePath(path);
 
   File file;
   RunEffect([&] { file = File(path, File::Mode::Write, true); });
   if (!file.IsOpen()) return 1;
-  size_t written = WritePageText(page->data(), &file);
+  size_t written = WritePageText(page, &file);
   file.Close();
   if (!written) return 0;
   RunEffect([] { ++g_filesSaved; });
-  AppendLog(task->owner, Gbk("保存到：") + path, LogPane::Save);
-  AppendLog(task->owner, Gbk("网页文本下载完成"), LogPane::Download);
+  AppendLog(owner, Gbk("保存到：") + path, LogPane::Save);
+  AppendLog(owner, Gbk("网页文本下载完成"), LogPane::Download);
   return 1;
 }
 

@@ -7,6 +7,7 @@
 namespace zanbo {
 
 struct CrawlTask;
+class GrabberWindow;
 class File;
 
 // Thread routine, started by the page thread when text is wanted. Waits for g_evTextGo,
@@ -14,6 +15,10 @@ class File;
 // breaks, "&nbsp;" as a blank, other entities dropped, blank runs collapsed. 1 when the
 // text file was written.
 int TextExtractThread(CrawlTask* task);
+// The text of a zero-terminated page saved for the page at url in the text folder of the
+// current layout, with its log lines. 1 when saved (or no file could be made), 0 when the
+// text could not be written.
+int SavePageText(const char* page, const char* url, GrabberWindow* owner);
 
 // Writes the text of a zero-terminated page to file in blocks of 5,120 bytes. The bytes
 // written, or 0 when the conversion stopped at an unterminated script, style, entity or tag

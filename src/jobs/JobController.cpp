@@ -90,6 +90,7 @@ void JobController::BeginRun(uint8_t queueMode) {
 
 void JobController::Stop() {
   stopRequested_ = true;
+  if (std::shared_ptr<mirror::MirrorRun> run = mirror::CurrentMirrorRun()) run->StopQueueing();
   g_queueMode = 0;
   g_scanThread.hThread.TerminateAndClear();
   g_cssImageThread.hThread.TerminateAndClear();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "crawl/SaveLayout.h"
+#include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
 
@@ -90,7 +92,16 @@ bool RewriteDocument(const SavedDocument& document,
   }
   out.append(*text, copied);
   if (out == *text) return true;
-  return ReplaceFileAtomically(document.path, out);
+  // Renamed over the page once whole: a crash leaves the old page or the new one. No sync
+  // per page: hundreds of them would cost seconds, and the old page is no more precious
+  // than the new one.
+  std::string temp = PartialPath(document.path);
+  File file(temp, File::Mode::Write, false);
+  bool whole = file.IsOpen() && file.Write(out) == out.size();
+  whole = file.Close() && whole;
+  if (whole && RenamePath(temp, document.path)) return true;
+  RemoveFile(temp);
+  return false;
 }
 
 }  // namespace zanbo::mirror

@@ -8,6 +8,7 @@
 #include "crawl/ResourceDownloader.h"
 #include "crawl/TextMatch.h"
 #include "mirror/MirrorAddress.h"
+#include "mirror/MirrorPage.h"
 #include "mirror/MirrorSave.h"
 #include "platform/Gbk.h"
 #include "platform/Http.h"
@@ -31,10 +32,12 @@ std::string ExtensionOfName(const std::string& name) {
 }
 
 int DispatchThread(std::shared_ptr<MirrorRun> run) {
-  for (std::string address; run->NextResource(&address);) {
+  std::string address;
+  for (int depth = -1; run->NextQueued(&address, &depth);) {
     auto item = std::make_unique<ResourceItem>();
     CopyField(item->url, kUrlSize, address.c_str());
     item->owner = g_task.owner;
+    item->mirrorPageDepth = depth;
     if (!DispatchToSlot(std::move(item), false)) {
       run->ReleaseDispatcher();
       return 0;
@@ -45,7 +48,7 @@ int DispatchThread(std::shared_ptr<MirrorRun> run) {
 
 }  // namespace
 
-bool StartStylesheetDispatch() {
+bool StartMirrorDispatch() {
   std::shared_ptr<MirrorRun> run = CurrentMirrorRun();
   if (!run) return true;
   bool started = true;
@@ -66,6 +69,7 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
       RunEffect([this] { slot.busySince = 0; });
     }
   } clearStamp{slot};
+  if (item->mirrorPageDepth >= 0) return MirrorPageInSlot(std::move(item), slot);
   std::shared_ptr<MirrorRun> run = CurrentMirrorRun();
   const std::string address = item->url;
   if (!run || address.empty()) return 0;
@@ -133,7 +137,7 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
     ++g_filesSaved;
   });
   AppendLog(owner, Gbk("保存到：") + target, LogPane::Save);
-  if (stylesheet && !StartStylesheetDispatch()) return 0;
+  if (stylesheet && !StartMirrorDispatch()) return 0;
   return 1;
 }
 

@@ -1,5 +1,6 @@
-// The mirror's resource downloads: each address once per run, saved whole under its mirror
-// name; a stylesheet's own links are recorded and their resources handed to a dispatcher.
+// The mirror's downloads in the resource slots: each address once per run, saved whole
+// under its mirror name; a stylesheet's own links are recorded and their resources handed to
+// a dispatcher, which also hands out the pages that pages link to.
 #pragma once
 
 #include <memory>
@@ -11,12 +12,13 @@ struct ThreadSlot;
 
 namespace zanbo::mirror {
 
-// Runs on a resource slot's thread for the item (its address canonical). 1 when the item
-// was handled (saved, already fetched, or filtered by size), 0 otherwise.
+// Runs on a resource slot's thread for the item (its address canonical): a page when the
+// item has a page depth, else a resource. 1 when the item was handled (saved, already
+// fetched, or filtered by size), 0 otherwise.
 int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot);
 
-// Starts the dispatcher of the run's queued stylesheet resources unless one runs. False
+// Starts the dispatcher of the run's queued resources and pages unless one runs. False
 // when its thread could not be started.
-bool StartStylesheetDispatch();
+bool StartMirrorDispatch();
 
 }  // namespace zanbo::mirror

@@ -83,25 +83,39 @@ void MirrorRun::AddDocument(SavedDocument document) {
 }
 
 void MirrorRun::QueueResources(const std::vector<std::string>& addresses) {
+  QueuePages(addresses, -1);
+}
+
+void MirrorRun::QueuePages(const std::vector<std::string>& addresses, int depth) {
   std::lock_guard lock(mutex_);
-  pending_.insert(pending_.end(), addresses.begin(), addresses.end());
+  if (stopped_) return;
+  for (const std::string& address : addresses)
+    if (!fetched_.count(address) && queued_.insert(address).second)
+      pending_.push_back({address, depth});
 }
 
 bool MirrorRun::ClaimDispatcher() {
   std::lock_guard lock(mutex_);
-  if (dispatcherRunning_ || handedOut_ >= pending_.size()) return false;
+  if (stopped_ || dispatcherRunning_ || handedOut_ >= pending_.size()) return false;
   dispatcherRunning_ = true;
   return true;
 }
 
-bool MirrorRun::NextResource(std::string* address) {
+bool MirrorRun::NextQueued(std::string* address, int* pageDepth) {
   std::lock_guard lock(mutex_);
-  if (handedOut_ >= pending_.size()) {
+  if (stopped_ || handedOut_ >= pending_.size()) {
     dispatcherRunning_ = false;
     return false;
   }
-  *address = pending_[handedOut_++];
+  const Pending& next = pending_[handedOut_++];
+  *address = next.address;
+  *pageDepth = next.pageDepth;
   return true;
+}
+
+void MirrorRun::StopQueueing() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
 }
 
 void MirrorRun::ReleaseDispatcher() {

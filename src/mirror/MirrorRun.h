@@ -51,11 +51,18 @@ class MirrorRun {
   bool Fetched(const std::string& address);
   void AddDocument(SavedDocument document);
 
-  // Addresses that saved stylesheets name, handed to one dispatcher at a time.
+  // Resources and pages waiting for a slot, handed to one dispatcher at a time in the order
+  // they came: resources of pages fetched in the slots and of stylesheets, and the pages
+  // that pages link to (with their depth). Each address is queued once.
   void QueueResources(const std::vector<std::string>& addresses);
+  void QueuePages(const std::vector<std::string>& addresses, int depth);
   bool ClaimDispatcher();  // true when the caller is to start one: work waits, none runs
-  bool NextResource(std::string* address);  // false (and the dispatcher ends) when none is left
+  // The next address and its page depth (-1 for a resource); false (and the dispatcher
+  // ends) when none is left.
+  bool NextQueued(std::string* address, int* pageDepth);
   void ReleaseDispatcher();
+  // After a stop nothing more is queued or handed out.
+  void StopQueueing();
 
   // Rewrites every saved page and stylesheet, then checks the saved copy; once per run
   // (later calls give nothing). The report, with the broken links, goes to 离线检查.txt in
@@ -75,7 +82,13 @@ class MirrorRun {
   std::unordered_set<std::string> files_, folders_;      // relative paths in use
   std::vector<SavedDocument> documents_;
   std::string firstPage_;  // GBK path
-  std::vector<std::string> pending_;
+  struct Pending {
+    std::string address;
+    int pageDepth;
+  };
+  std::vector<Pending> pending_;
+  std::unordered_set<std::string> queued_;
+  bool stopped_ = false;
   size_t handedOut_ = 0;
   bool dispatcherRunning_ = false;
   bool finished_ = false;

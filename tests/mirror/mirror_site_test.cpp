@@ -117,17 +117,18 @@ class MirrorSiteTest : public test::CrawlTest {
       server_.Add(picture, {.contentType = "image/png", .body = std::string("PNG ") + picture});
   }
 
-  void RunMirror(int depth) {
+  void RunMirror(int depth, const std::string& start = "/", uint8_t threads = 7) {
     InitDataPaths(dir_ / "program", dir_ / "data");
     SettingsRecord settings;
     settings.classifyByType = kMirrorLayout;
+    settings.threadCount = threads;
     SetSaveFolder(settings, dir_ / "save");
     fs::create_directories(NativePath(dir_ / "save"));
     ASSERT_TRUE(WriteSettingsRecord(settings));
     g_repeatCount = kNoSchedule;
     g_windowState = WindowState{};
     JobController controller(window_, JobTimings::EventDriven(0));
-    window_.SetAddressText(server_.Url("/"));
+    window_.SetAddressText(server_.Url(start));
     window_.SetDepthIndex(depth);
     const int kinds[6] = {1, 0, 1, 1, 1, 1};
     window_.SetKindBoxes(kinds);
@@ -193,6 +194,26 @@ TEST_F(MirrorSiteTest, SavesABrowsableTreeWithLinksLocalWhereSavedAndLiveWhereNo
     }
   EXPECT_TRUE(logged);
   EXPECT_TRUE(Saved(Gbk("离线检查.txt")).starts_with(GbkToUtf8(line)));
+}
+
+TEST_F(MirrorSiteTest, PagesFetchedAtOnceInTheSlotsAreEachFetchedOnce) {
+  // Every page links every other: a page reached from several pages at once is still
+  // fetched once, whatever the number of slots.
+  constexpr int kPages = 12;
+  for (uint8_t threads : {1, 3, 7}) {
+    SCOPED_TRACE(threads);
+    const std::string folder = "/mesh" + std::to_string(threads) + "/";
+    std::string links;
+    for (int i = 0; i < kPages; ++i) links += "<a href=\"" + std::to_string(i) + ".html\">x</a>";
+    for (int i = 0; i < kPages; ++i)
+      server_.Add(folder + std::to_string(i) + ".html", {.body = links, .delayMs = 20});
+    RunMirror(2, folder + "0.html", threads);
+    for (int i = 0; i < kPages; ++i) {
+      const std::string name = std::to_string(i) + ".html";
+      EXPECT_EQ(server_.RequestCount(folder + name), 1) << name;
+      EXPECT_EQ(Saved(folder.substr(1) + name).find("href=\"0.html\""), 3u) << name;
+    }
+  }
 }
 
 }  // namespace
