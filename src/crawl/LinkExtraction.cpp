@@ -96,7 +96,9 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
   if (g_curDepth >= g_depthLimit && g_depthLimit <= 9) return;
   BufferRef page = PageBuffer();
   if (!page) return;
-  std::vector<std::string> links;
+  // The page's same-site links are collected first and checked against the queue in one
+  // look: a look at the file per link would cost more than the whole scan.
+  std::vector<std::string> sameSite;
   int startLength = 0;
   const char* anchor = FindAny(page->data(), patterns::kAnchorStartsList, &startLength);
   while (anchor && *anchor) {
@@ -121,23 +123,11 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
       link[kept] = '\0';
       char absolute[kUrlSize];
       ResolveLink(link, pageAddress, absolute);
-      links.emplace_back(absolute);
+      if (std::strstr(absolute, g_siteName) && !std::strstr(pageAddress, absolute))
+        sameSite.emplace_back(absolute);
     }
     anchor = FindAny(e, patterns::kAnchorStartsList, &startLength);
   }
-  QueueAbsolutePageLinks(links, pageAddress);
-}
-
-void QueueAbsolutePageLinks(const std::vector<std::string>& links, const char* pageAddress) {
-  if (g_queueMode == 1) return;
-  if (g_curDepth >= g_depthLimit && g_depthLimit <= 9) return;
-  // The page's same-site links are collected first and checked against the queue in one
-  // look: a look at the file per link would cost more than the whole scan.
-  std::vector<std::string> sameSite;
-  for (const std::string& absolute : links)
-    if (absolute.size() < kUrlSize - 1 && std::strstr(absolute.c_str(), g_siteName) &&
-        !std::strstr(pageAddress, absolute.c_str()))
-      sameSite.push_back(absolute);
   std::vector<std::string> fresh = NewPageUrls(sameSite);
   if (!fresh.empty() && AppendToQueue(fresh) == Queued::Stop) return;
   g_queueMode = 2;

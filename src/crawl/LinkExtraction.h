@@ -4,8 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace zanbo {
 
@@ -16,9 +14,6 @@ struct ResourceItem;
 // writing a depth marker before the first link of a deeper level. Nothing in a batch run
 // or once the depth limit is reached. Runs on the page thread.
 void QueuePageLinks(CrawlTask* task, const char* pageAddress);
-// The same for links already made absolute: those of the site that are not the page itself
-// (nor an address it begins with) and not yet queued, under the same rules.
-void QueueAbsolutePageLinks(const std::vector<std::string>& links, const char* pageAddress);
 
 // Finds the links of the task's wanted kinds in page, in page order, and hands each to
 // dispatch as an item with its address resolved against the task's page, its owner and its

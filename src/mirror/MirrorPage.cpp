@@ -9,7 +9,6 @@
 #include "crawl/Address.h"
 #include "crawl/BusyStamp.h"
 #include "crawl/CrawlState.h"
-#include "crawl/LinkExtraction.h"
 #include "crawl/Log.h"
 #include "crawl/ResourceDownloader.h"
 #include "crawl/SaveLayout.h"

@@ -71,11 +71,6 @@ void MirrorRun::AddRedirect(const std::string& target, const std::string& addres
   if (saved_.count(address)) saved_.insert(target);
 }
 
-bool MirrorRun::Fetched(const std::string& address) {
-  std::lock_guard lock(mutex_);
-  return fetched_.count(address) != 0;
-}
-
 void MirrorRun::AddDocument(SavedDocument document) {
   std::lock_guard lock(mutex_);
   if (firstPage_.empty() && document.page) firstPage_ = document.path;

@@ -48,7 +48,6 @@ class MirrorRun {
   // A redirect's target is the same file as the address that led there (unless it was
   // fetched in its own right): it is not fetched again and links to it find the file.
   void AddRedirect(const std::string& target, const std::string& address);
-  bool Fetched(const std::string& address);
   void AddDocument(SavedDocument document);
 
   // Resources and pages waiting for a slot, handed to one dispatcher at a time in the order
