@@ -1,16 +1,21 @@
 #include "ui/CGrabberDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <chrono>
 #include <thread>
 
 #include "MainWindowFixture.h"
+#include "crawl/Address.h"
 #include "crawl/CrawlState.h"
 #include "persist/WindowStateFile.h"
 #include "platform/Gbk.h"
@@ -18,6 +23,7 @@
 #include "support/TestServer.h"
 #include "ui/CFilterDlg.h"
 #include "ui/CSettingsDlg.h"
+#include "ui/Prompts.h"
 #include "ui/SkinColours.h"
 #include "ui/controls/CSkinToolBar.h"
 
@@ -126,6 +132,15 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(server.RequestCount("/b.htm"), 1);
     QCOMPARE(f.AddressBox()->itemText(0), url);  // the recent list
     QVERIFY(f.prompts.messages.isEmpty());
+    // The box showed each page during the run and shows the start address again after it,
+    // so that Enter crawls what the user typed; the last job's first line says where the
+    // files went.
+    QCOMPARE(f.AddressBox()->currentText(), url);
+    const std::string host = server.Url("/").substr(7, server.Url("/").size() - 8);
+    const std::string folder = f.SaveFolder() + "/" + Gbk("Zanbo网站保存") + "/" +
+                               SafeComponent(SiteNameOfHost(host));
+    QCOMPARE(download.section(QLatin1Char('\n'), 0, 0), QStringLiteral("文件保存在：") + Utf8(folder));
+    QVERIFY(PathExists(folder + "/b.htm"));
   }
 
   // Start during a run is Stop: no further page is taken, the run ends with its summary.
@@ -594,8 +609,84 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(server.RequestCount("/a.htm"), 1);
     QCOMPARE(server.RequestCount("/b.htm"), 0);
     const std::string byType = f.SaveFolder() + "/" + Gbk("Zanbo网站分类");
+    QCOMPARE(f.Pane(ctl::kDownloadPane).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("文件保存在：") + Utf8(byType));
     QVERIFY(PathExists(byType + "/a.htm"));
     QVERIFY(PathExists(byType + "/picture/1_p.gif"));
+  }
+
+  // Without a program to open folders, "查看结果" names the folder instead of doing nothing.
+  void viewResultsWithoutAnOpenerNamesTheFolder() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    f.desktop.hasOpener = false;
+    QVERIFY(window.OnCommand(cmd::kViewResults));
+    const QString folder = Utf8(f.SaveFolder() + "/" + Gbk("Zanbo网站保存"));
+    QCOMPARE(f.desktop.opened, QStringList{folder});
+    QCOMPARE(f.prompts.messages,
+             QStringList{QStringLiteral("没有可以打开它的程序，请自行打开：\n") + folder});
+  }
+
+  // The option buttons show no caption: they and their icons name themselves on hover.
+  void optionButtonsAndTheirIconsHaveTips() {
+    MainWindowFixture f;
+    f.Open();
+    const QStringList names = {QStringLiteral("全选"), QStringLiteral("不选"),
+                               QStringLiteral("网页"), QStringLiteral("文本"),
+                               QStringLiteral("图片"), QStringLiteral("音乐"),
+                               QStringLiteral("动画"), QStringLiteral("视频")};
+    const int ids[8] = {ctl::kSelectAll, ctl::kSelectNone, ctl::kKinds[0], ctl::kKinds[1],
+                        ctl::kKinds[2],  ctl::kKinds[3],   ctl::kKinds[4], ctl::kKinds[5]};
+    QWidget* client = f.Control<QPlainTextEdit>(ctl::kDownloadPane)->parentWidget();
+    for (int k = 0; k < 8; ++k) {
+      QCOMPARE(f.Control<QAbstractButton>(ids[k])->toolTip(), names[k]);
+      const QPoint icon(10 + 16, 132 + 58 * k + 16);
+      QHelpEvent hover(QEvent::ToolTip, icon, client->mapToGlobal(icon));
+      QApplication::sendEvent(client, &hover);
+      QTRY_COMPARE(QToolTip::text(), names[k]);
+    }
+    const QPoint between(26, 132 + 40);
+    QHelpEvent off(QEvent::ToolTip, between, client->mapToGlobal(between));
+    QApplication::sendEvent(client, &off);
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+  }
+
+  // At the smallest window the welcome line is not cut off: part 1 gives way.
+  void theWelcomeLineFitsTheSmallestWindow() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    window.resize(window.minimumSize());
+    QCoreApplication::processEvents();
+    auto* welcome = window.findChild<QLabel*>(QStringLiteral("statusPart2"));
+    auto* part1 = window.findChild<QLabel*>(QStringLiteral("statusPart1"));
+    QVERIFY(welcome->width() >= welcome->sizeHint().width());
+    QCOMPARE(part1->geometry().right() + 1, welcome->geometry().left());
+    QCOMPARE(welcome->geometry().right() + 1, welcome->parentWidget()->width());
+    // The status bar ends at the client's bottom edge: no strip below it.
+    QCOMPARE(welcome->parentWidget()->geometry().bottom() + 1,
+             welcome->parentWidget()->parentWidget()->height());
+  }
+
+  // A message box has a close button only and room for the program's whole title, so the
+  // window manager need not shorten it.
+  void messageBoxesShowTheWholeTitle() {
+    MessageBoxPrompts prompts;
+    Qt::WindowFlags flags;
+    QString title;
+    int width = 0;
+    int titleWidth = 0;
+    AnswerModalDialog<QMessageBox>([&](QMessageBox& box) {
+      flags = box.windowFlags();
+      title = box.windowTitle();
+      width = box.width();
+      titleWidth = box.fontMetrics().horizontalAdvance(title);
+      box.accept();
+    });
+    prompts.Message(nullptr, QStringLiteral("好"));
+    QCOMPARE(title, QStringLiteral("Zanbo网页下载器3.3"));
+    QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY2(width >= titleWidth + 100, qPrintable(QStringLiteral("%1 %2").arg(width).arg(titleWidth)));
   }
 };
 

@@ -54,10 +54,14 @@ class RecordingPrompts : public Prompts {
 
 class RecordingDesktop : public DesktopActions {
  public:
-  void Open(const QString& pathOrUrl) override { opened << pathOrUrl; }
+  bool Open(const QString& pathOrUrl) override {
+    opened << pathOrUrl;
+    return hasOpener;
+  }
   void PowerOff() override { ++powerOffs; }
 
   QStringList opened;
+  bool hasOpener = true;  // false: the desktop has no program to open anything with
   int powerOffs = 0;
 };
 
