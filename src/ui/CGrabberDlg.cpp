@@ -90,7 +90,8 @@ CGrabberDlg::CGrabberDlg(const Services& services)
   CreateStatusBar();
   m_tray = new TrayIcon(
       this, m_appIcon, [this](int id) { PostCommand(id); },
-      [] { return g_windowState.floatingShown != 0; });
+      [] { return g_windowState.floatingShown != 0; },
+      m_services.notificationArea.value_or(TrayIcon::AreaAvailable()));
   connect(m_tray, &TrayIcon::Clicked, this, &CGrabberDlg::ToggleMainWindow);
   m_services.floatWnd->SetMainWindow(this);
 }
@@ -297,6 +298,11 @@ void CGrabberDlg::done(int result) {
   // From here on no worker waits for this window, and no question stays open.
   m_gate.Close();
   for (QMessageBox* box : findChildren<QMessageBox*>()) box->reject();
+  // The program ends with this window. Its companions go with it now, while the event loop
+  // still shows that on screen: the shutdown that follows may take seconds, and a floating
+  // window left behind would answer nothing.
+  m_services.floatWnd->hide();
+  m_services.browser->hide();
   QDialog::done(result);
 }
 

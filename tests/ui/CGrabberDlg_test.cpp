@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -480,27 +481,64 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(finished[0][0].toInt(), 2);
   }
 
-  void closeActionFollowsTheSettings_data() {
+  // The close box with a timed download waiting: "退出程序" (0, and any value but 1) ends
+  // the program and takes the floating window along; "最小化到托盘区" hides the window to
+  // the notification area, or minimises it where there is none, and the schedule goes on.
+  // A double click on the floating window's bars brings it back.
+  void theCloseBoxFollowsTheCloseAction_data() {
     QTest::addColumn<int>("closeAction");
-    QTest::addColumn<bool>("ends");
-    QTest::newRow("0: exit") << 0 << true;
-    QTest::newRow("1: to the tray (minimised without one)") << 1 << false;
-    QTest::newRow("2: exit") << 2 << true;
+    QTest::addColumn<bool>("notificationArea");
+    for (bool area : {true, false}) {
+      const char* where = area ? "with a notification area" : "without a notification area";
+      for (int action : {0, 1, 2})
+        QTest::addRow("%d, %s", action, where) << action << area;
+    }
   }
-  void closeActionFollowsTheSettings() {
+  void theCloseBoxFollowsTheCloseAction() {
     QFETCH(int, closeAction);
-    QFETCH(bool, ends);
+    QFETCH(bool, notificationArea);
     MainWindowFixture f;
-    CGrabberDlg& window = f.Open();
+    WindowState state;
+    state.repeatCount = 3;
+    state.timedStarted = 1;
+    StoreWindowState(state);
+    QVERIFY(WriteWholeFile(g_queuePath, "1\x07http://a.example/\x03"));
     SettingsRecord settings;
     SetSaveFolder(settings, f.SaveFolder());
     settings.closeToTray = static_cast<uint8_t>(closeAction);
     QVERIFY(WriteSettingsRecord(settings));
+    f.floatWnd.show();
+    CGrabberDlg& window = f.Open(133, notificationArea);
+    auto* schedule = window.findChild<QTimer*>(QStringLiteral("timer1"));
+    QVERIFY(schedule->isActive());
     QSignalSpy finished(&window, &QDialog::finished);
 
+    window.close();
+    if (closeAction != 1) {
+      QCOMPARE(finished.size(), 1);
+      QCOMPARE(finished[0][0].toInt(), 2);
+      QVERIFY(!window.isVisible());
+      QVERIFY(!f.floatWnd.isVisible());
+      return;
+    }
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(schedule->isActive());
+    QVERIFY(f.floatWnd.isVisible());
+    if (notificationArea)
+      QVERIFY(!window.isVisible());
+    else
+      QVERIFY(window.isMinimized());
+
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(100, 10),
+                            QPointF(f.floatWnd.mapToGlobal(QPoint(100, 10))), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.floatWnd, &doubleClick);
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    // Escape is the close box too.
     QTest::keyClick(&window, Qt::Key_Escape);
-    QCOMPARE(finished.size(), ends ? 1 : 0);
-    QCOMPARE(window.isMinimized(), !ends);
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(notificationArea ? !window.isVisible() : window.isMinimized());
   }
 
   void skinAndKindIconsArePainted() {

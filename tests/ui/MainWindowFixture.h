@@ -88,9 +88,11 @@ class MainWindowFixture {
   std::string SaveFolder() const { return dir / "save"; }
 
   // Runs the window's start-up; shown (offscreen) so that its layout runs.
-  CGrabberDlg& Open(int toolbarBitmap = 133) {
+  // Without a notification area unless told otherwise, as on the offscreen platform.
+  CGrabberDlg& Open(int toolbarBitmap = 133, bool notificationArea = false) {
     CGrabberDlg::Services services{&floatWnd, &browser, &prompts, &desktop};
     services.toolbarNormalBitmap = toolbarBitmap;
+    services.notificationArea = notificationArea;
     window = std::make_unique<CGrabberDlg>(services);
     window->show();
     QCoreApplication::processEvents();
