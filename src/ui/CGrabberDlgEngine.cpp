@@ -138,8 +138,8 @@ void CGrabberDlg::KillTimer(int id) {
 void CGrabberDlg::OpenWithShell(const std::string& gbkPathOrUrl) {
   OnWindowThread([this, target = FromGbk(gbkPathOrUrl)] {
     if (!m_services.desktop->Open(target))
-      m_services.prompts->Message(
-          this, QStringLiteral("没有可以打开它的程序，请自行打开：\n") + target);
+      m_services.prompts->Message(this,
+                                  QStringLiteral("没有可以打开它的程序，请自行打开：\n") + target);
   });
 }
 

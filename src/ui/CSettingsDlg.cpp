@@ -196,7 +196,8 @@ bool CSettingsDlg::eventFilter(QObject* watched, QEvent* event) {
 void CSettingsDlg::ChooseFolder() {
   QString start = m_folder->text().isEmpty() ? m_folder->placeholderText() : m_folder->text();
   if (!IsFolder(ToGbk(start))) start = QDir::homePath();
-  const QString chosen = m_folders.ChooseFolder(this, QStringLiteral("选择网站保存的文件夹"), start);
+  const QString chosen =
+      m_folders.ChooseFolder(this, QStringLiteral("选择网站保存的文件夹"), start);
   if (chosen.isEmpty()) return;
   if (const QString problem = FolderProblem(chosen); !problem.isEmpty()) {
     m_prompts.Message(this, problem);
@@ -243,7 +244,8 @@ void CSettingsDlg::accept() {
     return;
   }
   if (!folder.isEmpty() && !CanWriteIn(ToGbk(folder))) {
-    m_prompts.Message(this, QStringLiteral("无法在文件夹“%1”中保存文件，请选择其他文件夹！").arg(folder));
+    m_prompts.Message(this,
+                      QStringLiteral("无法在文件夹“%1”中保存文件，请选择其他文件夹！").arg(folder));
     return;
   }
   SetSaveFolder(record, ToGbk(folder));

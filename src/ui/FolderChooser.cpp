@@ -14,7 +14,23 @@ namespace {
 class KindOnlyIconProvider : public QAbstractFileIconProvider {
  public:
   QIcon icon(IconType type) const override {
-    return Standard(type == Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    switch (type) {
+      case Computer:
+        return Standard(QStyle::SP_ComputerIcon);
+      case Desktop:
+        return Standard(QStyle::SP_DesktopIcon);
+      case Trashcan:
+        return Standard(QStyle::SP_TrashIcon);
+      case Network:
+        return Standard(QStyle::SP_DriveNetIcon);
+      case Drive:
+        return Standard(QStyle::SP_DriveHDIcon);
+      case Folder:
+        return Standard(QStyle::SP_DirIcon);
+      case File:
+        break;
+    }
+    return Standard(QStyle::SP_FileIcon);
   }
   QIcon icon(const QFileInfo& info) const override {
     return Standard(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);

@@ -1,6 +1,6 @@
 // A status bar of parts with fixed right edges, in pixels from its left edge; the last part
-// reaches the right edge (and may claim a minimum width). Each part is a sunken label, objectName "statusPart<n>". The bar
-// keeps the system's colours whatever the window behind it shows.
+// reaches the right edge (and may claim a minimum width). Each part is a sunken label, objectName
+// "statusPart<n>". The bar keeps the system's colours whatever the window behind it shows.
 #pragma once
 
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QHelpEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -138,9 +138,10 @@ class CGrabberDlgTest : public QObject {
     // files went.
     QCOMPARE(f.AddressBox()->currentText(), url);
     const std::string host = server.Url("/").substr(7, server.Url("/").size() - 8);
-    const std::string folder = f.SaveFolder() + "/" + Gbk("Zanbo网站保存") + "/" +
-                               SafeComponent(SiteNameOfHost(host));
-    QCOMPARE(download.section(QLatin1Char('\n'), 0, 0), QStringLiteral("文件保存在：") + Utf8(folder));
+    const std::string folder =
+        f.SaveFolder() + "/" + Gbk("Zanbo网站保存") + "/" + SafeComponent(SiteNameOfHost(host));
+    QCOMPARE(download.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("文件保存在：") + Utf8(folder));
     QVERIFY(PathExists(folder + "/b.htm"));
   }
 
@@ -490,8 +491,7 @@ class CGrabberDlgTest : public QObject {
     QTest::addColumn<bool>("notificationArea");
     for (bool area : {true, false}) {
       const char* where = area ? "with a notification area" : "without a notification area";
-      for (int action : {0, 1, 2})
-        QTest::addRow("%d, %s", action, where) << action << area;
+      for (int action : {0, 1, 2}) QTest::addRow("%d, %s", action, where) << action << area;
     }
   }
   void theCloseBoxFollowsTheCloseAction() {
@@ -724,7 +724,8 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(title, QStringLiteral("Zanbo网页下载器3.3"));
     QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY2(width >= titleWidth + 100, qPrintable(QStringLiteral("%1 %2").arg(width).arg(titleWidth)));
+    QVERIFY2(width >= titleWidth + 100,
+             qPrintable(QStringLiteral("%1 %2").arg(width).arg(titleWidth)));
   }
 };
 

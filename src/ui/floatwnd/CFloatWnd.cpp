@@ -91,8 +91,10 @@ QPoint CFloatWnd::PanelPosition(const QRect& window, QSize panel, const QRect& s
   QPoint at(window.left(), window.bottom() + 1 + kPanelGap);
   if (at.y() + panel.height() > screen.bottom() + 1)
     at.setY(window.top() - kPanelGap - panel.height());
-  at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - panel.width())));
-  at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - panel.height())));
+  at.setX(std::clamp(at.x(), screen.left(),
+                     std::max(screen.left(), screen.right() + 1 - panel.width())));
+  at.setY(std::clamp(at.y(), screen.top(),
+                     std::max(screen.top(), screen.bottom() + 1 - panel.height())));
   return at;
 }
 

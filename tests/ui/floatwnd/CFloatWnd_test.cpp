@@ -121,10 +121,8 @@ class CFloatWndTest : public QObject {
     QTest::newRow("just room below") << first << QPoint(500, 908) << QPoint(500, 938);
     QTest::newRow("bottom right corner") << first << QPoint(1172, 996) << QPoint(882, 908);
     const QRect second(1280, 0, 1920, 1080);
-    QTest::newRow("second screen, right edge")
-        << second << QPoint(3092, 500) << QPoint(2802, 530);
-    QTest::newRow("second screen, left edge")
-        << second << QPoint(1280, 1052) << QPoint(1280, 964);
+    QTest::newRow("second screen, right edge") << second << QPoint(3092, 500) << QPoint(2802, 530);
+    QTest::newRow("second screen, left edge") << second << QPoint(1280, 1052) << QPoint(1280, 964);
   }
   void thePanelStaysOnTheScreen() {
     QFETCH(QRect, screen);
