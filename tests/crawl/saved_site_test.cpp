@@ -47,6 +47,42 @@ std::string PercentEncoded(const std::string& gbk) {
   return out;
 }
 
+int HexValue(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c - 'a' + 10;
+}
+
+// What a browser opens for a link of a saved page: "\" read as "/", escapes decoded, the
+// bytes taken as the UTF-8 file name beside the page. The file's bytes, or "(missing)".
+std::string ContentALinkReaches(const std::string& gbkPagePath, const std::string& link) {
+  std::string path;
+  for (size_t i = 0; i < link.size(); ++i) {
+    if (link[i] == '%' && i + 2 < link.size()) {
+      path += static_cast<char>(HexValue(link[i + 1]) * 16 + HexValue(link[i + 2]));
+      i += 2;
+    } else {
+      path += link[i] == '\\' ? '/' : link[i];
+    }
+  }
+  std::string folder = NativePath(gbkPagePath.substr(0, gbkPagePath.rfind('/') + 1));
+  return ReadWholeFile(Utf8ToGbk(folder + path)).value_or("(missing: " + path + ")");
+}
+
+// The content each src= or href= link of a saved page reaches, in page order; links to
+// pages and other sites ("http:", ".htm", ".html") are left out.
+std::vector<std::string> LinkedContents(const std::string& gbkPagePath) {
+  const std::string page = FileText(gbkPagePath);
+  const std::regex link("(?:src|href)=[\"']([^\"']+)[\"']");
+  std::vector<std::string> contents;
+  for (std::sregex_iterator it(page.begin(), page.end(), link), end; it != end; ++it) {
+    std::string target = (*it)[1].str();
+    if (target.starts_with("http") || target.ends_with(".htm") || target.ends_with(".html") ||
+        target.ends_with("/"))
+      continue;
+    contents.push_back(ContentALinkReaches(gbkPagePath, target));
+  }
+  return contents;
+}
+
 using SavedSiteTest = test::CrawlJobTest;
 
 TEST_F(SavedSiteTest, StylesheetPicturesAreFetchedAndCountedOnceWhateverOrderSheetsFinishIn) {
@@ -215,17 +251,12 @@ TEST_F(SavedSiteTest, LongFoldersAndNamesAreSavedUnderNamesThePageLinks) {
     ASSERT_EQ(FolderNames(SitePath("text")).size(), 1u);
     EXPECT_LE(GbkToUtf8(FolderNames(SitePath("text"))[0]).size(), 255u);
 
-    // The saved page names each picture by the file it is saved as.
-    const std::vector<std::string> pictures = FolderNames(SitePath("picture"));
-    ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_TRUE(pictures[0].starts_with("1_" + picture.substr(0, 150))) << pictures[0];
-    EXPECT_TRUE(pictures[0].ends_with(".jpg")) << pictures[0];
-    EXPECT_LE(pictures[0].size(), 255u);
-    EXPECT_EQ(FileText(SitePath("picture/" + pictures[0])), "JPEG");
-    EXPECT_EQ(pictures[1], "2_short.gif");
-    EXPECT_EQ(FileText(SitePath(saved)), "<img src=\"picture\\" + pictures[0] +
-                                             "\"><img src='picture\\2_short.gif'>" +
-                                             Gbk("<p>正文</p>"));
+    // The picture is saved under its decoded name, and the saved page's links reach both.
+    EXPECT_EQ(FolderNames(SitePath("picture")),
+              (std::vector<std::string>{"1_" + chinese.substr(0, 100) + ".jpg", "2_short.gif"}));
+    EXPECT_EQ(LinkedContents(SitePath(saved)), (std::vector<std::string>{"JPEG", "GIF"}));
+    EXPECT_TRUE(FileText(SitePath(saved)).ends_with("><img src='picture\\2_short.gif'>" +
+                                                    Gbk("<p>正文</p>")));
   }
 }
 
