@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Charset.h"
 #include "platform/Gbk.h"
 
 namespace zanbo {
@@ -58,10 +59,25 @@ std::string SpelledAddress(std::string_view address, RawBytes raw) {
     converted = EngineTextAsUtf8(address);
     address = converted;
   }
+  // GBK bytes: the second byte of a character ("乗" is 0x81 "\\") is part of the character,
+  // escaped as a browser escapes it unless it is unreserved.
+  const bool gbk = raw == RawBytes::AsWritten && !IsValidUtf8(address);
   std::string out;
   out.reserve(address.size() + address.size() / 2);
   for (size_t i = 0; i < address.size(); ++i) {
     unsigned char c = address[i];
+    if (gbk && c >= 0x81 && c <= 0xFE && i + 1 < address.size()) {
+      unsigned char trail = address[i + 1];
+      if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+        out += {'%', kHex[c >> 4], kHex[c & 15]};
+        if (IsUnreserved(trail))
+          out += static_cast<char>(trail);
+        else
+          out += {'%', kHex[trail >> 4], kHex[trail & 15]};
+        ++i;
+        continue;
+      }
+    }
     if (c == '%' && i + 2 < address.size() &&
         HexValue(address[i + 1]) >= 0 &&
         HexValue(address[i + 2]) >= 0) {
