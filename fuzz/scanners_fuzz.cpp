@@ -38,7 +38,9 @@ bool IsAddressChar(unsigned char c) {
 const char* WalkBack(const char* page, const char* bound, const char* q) {
   for (const char* p = q - 1; p >= bound; --p) {
     unsigned char c = *p;
-    if (c >= 0x40 && c <= 0x7E && !IsAddressChar(c) && p > page && static_cast<unsigned char>(p[-1]) >= 0x81) continue;
+    if (c >= 0x40 && c <= 0x7E && !IsAddressChar(c) && p > page &&
+        static_cast<unsigned char>(p[-1]) >= 0x81)
+      continue;
     if (c == '"' || c == '\'' || c == '(') return p + 1;
     if (!IsAddressChar(c)) return nullptr;
     if (int n = patterns::kAttributeStartsList.MatchAt(p); n > 0) return p + n;

@@ -19,8 +19,8 @@ int HexValue(char c) {
 }
 
 bool IsUnreserved(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         c == '-' || c == '.' || c == '_' || c == '~';
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
 }
 
 bool NeedsEscape(unsigned char c) { return c <= 0x20 || c >= 0x7F; }
@@ -78,8 +78,7 @@ std::string SpelledAddress(std::string_view address, RawBytes raw) {
         continue;
       }
     }
-    if (c == '%' && i + 2 < address.size() &&
-        HexValue(address[i + 1]) >= 0 &&
+    if (c == '%' && i + 2 < address.size() && HexValue(address[i + 1]) >= 0 &&
         HexValue(address[i + 2]) >= 0) {
       unsigned char value =
           static_cast<unsigned char>(HexValue(address[i + 1]) * 16 + HexValue(address[i + 2]));
@@ -106,8 +105,10 @@ void SpellAddressInPlace(char* field, size_t size, RawBytes raw) {
   size_t n = std::min(spelled.size(), size - 1);
   // An escape is never cut in two.
   if (n < spelled.size()) {
-    if (n >= 1 && spelled[n - 1] == '%') n -= 1;
-    else if (n >= 2 && spelled[n - 2] == '%') n -= 2;
+    if (n >= 1 && spelled[n - 1] == '%')
+      n -= 1;
+    else if (n >= 2 && spelled[n - 2] == '%')
+      n -= 2;
   }
   std::memcpy(field, spelled.data(), n);
   field[n] = '\0';

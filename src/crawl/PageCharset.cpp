@@ -47,10 +47,8 @@ std::string MetaLabel(std::string_view page) {
   std::string head = Lower(page.substr(0, std::min(page.size(), kMetaScanBytes)));
   for (size_t at = head.find("<meta"); at != std::string::npos; at = head.find("<meta", at + 5)) {
     size_t end = head.find('>', at);
-    std::string label =
-        LabelAfterCharset(std::string_view(head).substr(at, end == std::string::npos
-                                                                ? std::string::npos
-                                                                : end - at));
+    std::string label = LabelAfterCharset(
+        std::string_view(head).substr(at, end == std::string::npos ? std::string::npos : end - at));
     if (!label.empty()) return label;
   }
   return {};

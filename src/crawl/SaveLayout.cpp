@@ -125,8 +125,7 @@ class LocalisingWriter {
     std::string_view raw(name, end - name);
     if (IsPlainName(raw) && SurelyFits(prefixEnd - kindEnd + raw.size()))
       return Write(prefix, prefixEnd) ? name : nullptr;
-    std::string link =
-        LinkTextOfDiskName(ResourceFileName(number, DiskNameFromAddressPart(raw)));
+    std::string link = LinkTextOfDiskName(ResourceFileName(number, DiskNameFromAddressPart(raw)));
     if (std::string_view(link).substr(prefixEnd - kindEnd) == raw)
       return Write(prefix, prefixEnd) ? name : nullptr;
     if (kindEnd && !Write(prefix, kindEnd)) return nullptr;

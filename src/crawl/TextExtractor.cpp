@@ -5,8 +5,8 @@
 
 #include "crawl/CrawlState.h"
 #include "crawl/DiskName.h"
-#include "crawl/PageCharset.h"
 #include "crawl/Log.h"
+#include "crawl/PageCharset.h"
 #include "crawl/SaveLayout.h"
 #include "crawl/TextMatch.h"
 #include "platform/Charset.h"

@@ -58,8 +58,7 @@ bool IsValidUtf8(std::string_view bytes, bool cutEndAllowed) {
   return true;
 }
 
-Utf8Decoder::Utf8Decoder(const std::string& charset)
-    : cd_(iconv_open("UTF-8", charset.c_str())) {
+Utf8Decoder::Utf8Decoder(const std::string& charset) : cd_(iconv_open("UTF-8", charset.c_str())) {
   if (cd_ == reinterpret_cast<void*>(-1)) cd_ = iconv_open("UTF-8", "GB18030");
 }
 

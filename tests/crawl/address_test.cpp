@@ -76,10 +76,14 @@ TEST_F(AddressTest, EveryAddressHasOneSpelling) {
       {"新闻.html", "http://h/d/%E6%96%B0%E9%97%BB.html"},
       {"%e6%96%b0%E9%97%BB.html", "http://h/d/%E6%96%B0%E9%97%BB.html"},
       {"\xD6\xD0\xCE\xC4.html", "http://h/d/%D6%D0%CE%C4.html"},  // GBK stays GBK
-      {"\x81\\\xD6" "a.gif", "http://h/d/%81%5C%D6a.gif"},       // GBK second bytes
+      {"\x81\\\xD6"
+       "a.gif",
+       "http://h/d/%81%5C%D6a.gif"},  // GBK second bytes
       {"%7Euser/%41%2d%2F%3f.htm?q=%e4", "http://h/d/~user/A-%2F%3F.htm?q=%E4"},
       {"a%zz%4", "http://h/d/a%zz%4"},
-      {"a\x01" "b", "http://h/d/a%01b"},
+      {"a\x01"
+       "b",
+       "http://h/d/a%01b"},
   };
   for (const auto& c : cases) {
     char out[kUrlSize];

@@ -29,21 +29,23 @@ TEST(DiskNameFromAddressPart, Table) {
     std::string component, onDisk;
   } cases[] = {
       {"a.jpg", "a.jpg"},
-      {"%E6%96%B0%E9%97%BB.html", "新闻.html"},            // UTF-8, percent-encoded
-      {"新闻.html", "新闻.html"},                          // UTF-8, raw
-      {"%e6%96%b0闻.html", "新闻.html"},                   // mixed
-      {"\xD6\xD0\xCE\xC4.html", "中文.html"},              // GBK, raw
-      {"%D6%D0%CE%C4.html", "中文.html"},                  // GBK, percent-encoded
-      {"%81%5C.gif", "乗.gif"},                            // GBK whose second byte is "\"
-      {"\xFF\xFE" "a.png", "__a.png"},                     // neither
-      {"%80.png", "_.png"},                                // a lone byte
-      {"a\xD6", "a_"},                                     // a GBK character cut short
-      {"\xAA\xA1.png", "__.png"},                          // a GBK code of no character
-      {"%F0%9F%98%80.png", "%F0%9F%98%80.png"},            // UTF-8 that GBK cannot hold
-      {"a%20b%2Fc%5Cd%3Fe.jpg", "a b_c_d?e.jpg"},          // never a folder of its own
+      {"%E6%96%B0%E9%97%BB.html", "新闻.html"},  // UTF-8, percent-encoded
+      {"新闻.html", "新闻.html"},                // UTF-8, raw
+      {"%e6%96%b0闻.html", "新闻.html"},         // mixed
+      {"\xD6\xD0\xCE\xC4.html", "中文.html"},    // GBK, raw
+      {"%D6%D0%CE%C4.html", "中文.html"},        // GBK, percent-encoded
+      {"%81%5C.gif", "乗.gif"},                  // GBK whose second byte is "\"
+      {"\xFF\xFE"
+       "a.png",
+       "__a.png"},                                 // neither
+      {"%80.png", "_.png"},                        // a lone byte
+      {"a\xD6", "a_"},                             // a GBK character cut short
+      {"\xAA\xA1.png", "__.png"},                  // a GBK code of no character
+      {"%F0%9F%98%80.png", "%F0%9F%98%80.png"},    // UTF-8 that GBK cannot hold
+      {"a%20b%2Fc%5Cd%3Fe.jpg", "a b_c_d?e.jpg"},  // never a folder of its own
       {"%2E%2E", "__"},
-      {"a%0Ab%00.jpg", "a_b_.jpg"},                        // no control byte
-      {"100%.htm", "100%.htm"},                            // not an escape
+      {"a%0Ab%00.jpg", "a_b_.jpg"},  // no control byte
+      {"100%.htm", "100%.htm"},      // not an escape
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(GbkToUtf8(c.component));

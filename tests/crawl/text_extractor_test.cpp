@@ -80,7 +80,11 @@ TEST_F(TextExtractorTest, TextIsUtf8FromThePagesCharset) {
        " 中文"},
       {"", "\xEF\xBB\xBF<meta charset=gbk>中文", "\xEF\xBB\xBF 中文"},
       {"text/html; charset=big5", "\xA4\xA4\xA4\xE5", "中文"},
-      {"text/html; charset=utf-8", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},  // never a broken byte
+      {"text/html; charset=utf-8",
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},  // never a broken byte
       {"", std::string(5119, 'x') + gbk, std::string(5119, 'x') + "中文"},
       {"", std::string(5119, 'x') + "中文", std::string(5119, 'x') + "中文"},
   };
