@@ -88,7 +88,7 @@ std::string SpelledAddress(std::string_view address, RawBytes raw) {
         out += {'%', kHex[value >> 4], kHex[value & 15]};
       }
       i += 2;
-    } else if (NeedsEscape(c)) {
+    } else if (NeedsEscape(c) || c == '%') {  // a "%" that starts no escape is a "%"
       out += {'%', kHex[c >> 4], kHex[c & 15]};
     } else {
       out += static_cast<char>(c);

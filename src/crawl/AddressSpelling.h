@@ -1,7 +1,8 @@
 // One spelling per address, so that the queue, the downloaded list and the history see one
 // page where a site writes it two ways ("新闻.html" and "%E6%96%B0%E9%97%BB.html"): raw
-// bytes and control bytes are percent-encoded, escapes of unreserved characters
-// (letters, digits, "-._~") are decoded, and every other escape gets uppercase hex.
+// bytes, control bytes, blanks and a "%" that starts no escape are percent-encoded, escapes
+// of unreserved characters (letters, digits, "-._~") are decoded, and every other escape
+// gets uppercase hex. Spelling a spelled address changes nothing.
 #pragma once
 
 #include <cstddef>

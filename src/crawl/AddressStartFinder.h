@@ -1,10 +1,11 @@
 // Where a link ends at an extension match, its address begins at the nearest stop before
 // the match: just after a quote or "(", just after an attribute start ("src=", "href ="),
 // or nowhere when a byte no address holds comes first. Raw bytes of 0x80 and above belong
-// to the address, and so does a byte of 0x40..0x7E right after one (a GBK second byte). The
-// scanners ask this for every extension match of a page; walking back from each match would cost
-// the distance to the page start every time, so the finder remembers the last stop it passed and
-// reads each byte of the page once, however many matches the page holds.
+// to the address, and so does a byte of 0x40..0x7E right after one of 0x81 or more (a GBK
+// second byte). The scanners ask this for every extension match of a page; walking back
+// from each match would cost the distance to the page start every time, so the finder
+// remembers the last stop it passed and reads each byte of the page once, however many
+// matches the page holds.
 #pragma once
 
 namespace zanbo {

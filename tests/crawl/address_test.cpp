@@ -80,7 +80,8 @@ TEST_F(AddressTest, EveryAddressHasOneSpelling) {
        "a.gif",
        "http://h/d/%81%5C%D6a.gif"},  // GBK second bytes
       {"%7Euser/%41%2d%2F%3f.htm?q=%e4", "http://h/d/~user/A-%2F%3F.htm?q=%E4"},
-      {"a%zz%4", "http://h/d/a%zz%4"},
+      {"a%zz%4", "http://h/d/a%25zz%254"},
+      {"%%3441", "http://h/d/%25441"},
       {"a\x01"
        "b",
        "http://h/d/a%01b"},
