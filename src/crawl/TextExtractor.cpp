@@ -156,7 +156,10 @@ int TextExtractThread(CrawlTask* task) {
   File file;
   RunEffect([&] { file = File(path, File::Mode::Write, false); });
   if (!file.IsOpen()) return 1;
-  size_t written = WritePageText(page->data(), &file, charset);
+  // A byte-order mark names the charset; it is no part of the text.
+  const char* text = page->data();
+  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+  size_t written = WritePageText(text, &file, charset);
   file.Close();
   if (!written) return 0;
   RunEffect([] { ++g_filesSaved; });

@@ -78,7 +78,7 @@ TEST_F(TextExtractorTest, TextIsUtf8FromThePagesCharset) {
       {"", "<meta charset='gb2312'>" + gbk, " 中文"},
       {"", "<META http-equiv=\"Content-Type\" content=\"text/html; charset=GB2312\">" + gbk,
        " 中文"},
-      {"", "\xEF\xBB\xBF<meta charset=gbk>中文", "\xEF\xBB\xBF 中文"},
+      {"", "\xEF\xBB\xBF<meta charset=gbk>中文", " 中文"},
       {"text/html; charset=big5", "\xA4\xA4\xA4\xE5", "中文"},
       {"text/html; charset=utf-8",
        "a\xFF"
