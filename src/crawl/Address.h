@@ -8,10 +8,12 @@ namespace zanbo {
 
 // Cleans and completes an address in place (buf holds at least kUrlSize bytes): backslashes
 // become "/", blanks are dropped, and an address without a scheme is completed from the
-// current page (or with "http://" at the start of a run). False when nothing is left.
+// current page (or with "http://" at the start of a run), and spelled as every address is
+// (AddressSpelling.h; raw characters as UTF-8). False when nothing is left.
 bool NormalizeUrl(char* buf);
 
-// Makes a link of the current page absolute into out (kUrlSize bytes), cut to fit.
+// Makes a link of the current page absolute into out (kUrlSize bytes), cut to fit, and
+// spells it as every address is (raw bytes kept in the page's own encoding).
 void ResolveLink(const char* link, const char* pageAddress, char* out);
 
 enum class SplitResult {
