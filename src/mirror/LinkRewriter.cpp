@@ -14,6 +14,8 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 void AppendPercent(std::string& out, unsigned char c) { out += {'%', kHex[c >> 4], kHex[c & 15]}; }
 
+// Stricter than a page's link to a disk name: the link may stand bare in a url() or an
+// unquoted attribute, and its first part must not read as a scheme.
 bool KeptInPath(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::string_view("-._~!$*+,;=@").find(static_cast<char>(c)) != std::string_view::npos;

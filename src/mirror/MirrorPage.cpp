@@ -56,6 +56,7 @@ class MirrorPageJob {
   const bool jobPage_;
   std::string canonical_;     // as the run keys it
   std::string finalAddress_;  // after redirects
+  std::string contentType_;   // of the answer, for the text's charset
 };
 
 int MirrorPageJob::Run() {
@@ -98,6 +99,7 @@ int MirrorPageJob::Run() {
   // Its links are relative to where the answer came from.
   finalAddress_ = CanonicalAddress(remote->FinalUrl());
   if (finalAddress_.empty()) finalAddress_ = canonical_;
+  contentType_ = remote->ContentType();
   remote.reset();
 
   bool saved = false;
@@ -162,7 +164,7 @@ bool MirrorPageJob::SavePage(const std::string& page) {
 // The job's page goes to the text extractor through the page buffer, as in the other
 // layouts; a page in a slot writes its own text.
 int MirrorPageJob::SaveText(const std::string& page) {
-  if (!jobPage_) return SavePageText(page.c_str(), address_.c_str(), task_.owner);
+  if (!jobPage_) return SavePageText(page.c_str(), address_.c_str(), task_.owner, contentType_);
   BufferRef buffer = PageBuffer();
   if (!buffer) return 0;
   int result = 0;
@@ -170,6 +172,7 @@ int MirrorPageJob::SaveText(const std::string& page) {
     size_t length = std::min(page.size(), kPageReadLimit);
     std::memcpy(buffer->data(), page.data(), length);
     buffer->data()[length] = '\0';
+    g_pageContentType = contentType_;
     g_evTextGo.Set();
     ThreadHandle text = ThreadHandle::Start([task = &g_task] { return TextExtractThread(task); });
     g_textThread.hThread.Set(text);

@@ -7,9 +7,8 @@
 namespace zanbo::mirror {
 
 // One component of an address's path as a file name on disk (GBK, so the engine's paths
-// can hold it): percent-decoded, a name that climbs or splits ("..", "/", "\", control
-// bytes) neutralised, a name too long for the disk shortened with a hash of the whole.
-// The only place that turns address text into a disk name.
+// can hold it): the crawl's disk name of an address part (percent-decoded, kept inside its
+// folder), shortened with a hash of the whole when the disk cannot hold it.
 std::string DiskComponent(std::string_view encoded);
 
 // The folder of a host ("127.0.0.1:8080" gives "127.0.0.1_8080").
