@@ -136,14 +136,13 @@ TEST_F(PageCrawlerTest, PageNamesCollisionsRecordHeadersAndLogLines) {
   EXPECT_EQ(Lines(LogPane::Save),
             (std::vector<std::string>{Gbk("保存到：") + SitePath(names[2]) + "\n"}));
 
-  // The first job's start lines come before its site folder exists; later jobs of the site
-  // record them, each "\r\n" stored as CR CR LF.
+  // Every job records its start lines, each "\r\n" stored as CR CR LF; the first one's wait
+  // until its page has made the site folder.
   auto header = [](const std::string& url) {
     return Gbk("网页url：") + url + "\r\n" + Gbk("时间：<time>\r\n");
   };
-  std::string downloads = header(urls[0]) + Gbk("网页下载完成！\r\n");
-  std::string saves = header(urls[0]) + Gbk("保存到：") + SitePath(names[0]) + "\r\n";
-  for (int i = 1; i < 3; ++i) {
+  std::string downloads, saves;
+  for (int i = 0; i < 3; ++i) {
     downloads += Gbk("\r\r\n开始：") + urls[i] + Gbk("\r\r\n连接中……\r\r\n\r\n") +
                  Gbk("正在下载：") + WithoutScheme(urls[i]) + "\r\n" + header(urls[i]) +
                  Gbk("网页下载完成！\r\n");
