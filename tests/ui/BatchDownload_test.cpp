@@ -1,5 +1,6 @@
 // The batch and timed downloads through the real main window against a loopback site:
 // the toolbar and menu commands, the address-list dialog, the two timers and a restart.
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -133,10 +134,12 @@ class BatchDownloadTest : public QObject {
     window.SetTimer(1, 100);
     window.SetAddressText(server.Url("/b.htm"));
     WhenListDialogOpens([&](CUrlListDlg& dialog) {
+      auto close = qScopeGuard([&] { dialog.reject(); });  // also when a check fails
       QTest::qWait(400);
       QVERIFY(window.OnCommand(cmd::kStart));
       QVERIFY(!g_jobRunning);
       SetRows(dialog, {Url(server, "/b.htm")});
+      close.dismiss();
       dialog.accept();
     });
     f.Control<QAction>(cmd::kBatchDownload)->trigger();
