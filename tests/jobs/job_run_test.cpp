@@ -322,6 +322,8 @@ TEST_F(JobRunTest, BatchRunSavesEachAddressInItsOwnSiteFolder) {
   EXPECT_TRUE(PathExists(other + "/b.htm"));
   EXPECT_FALSE(PathExists(other + "/a.htm"));
   EXPECT_TRUE(PathExists(other + "/text/b.txt"));
+  // The last job, back on the first site after the other one, names that site's folder.
+  EXPECT_EQ(window_.PaneLines(LogPane::Download).front(), Gbk("文件保存在：") + loopback + "\n");
   std::string otherRecords = test::FileText(other + "/" + Gbk("下载记录.txt"));
   const std::string otherStart = Gbk("开始：http://") + otherHost + "/b.php?id=1";
   EXPECT_LT(otherRecords.find(otherStart), otherRecords.find(Gbk("网页url：")))
