@@ -28,7 +28,8 @@ class JobController {
   JobController(const JobController&) = delete;
   JobController& operator=(const JobController&) = delete;
 
-  // Command 1010: Stop while a run is on, else a fresh run from the address box.
+  // Command 1010: Stop while a run is on, else a fresh run from the address box. A timed
+  // download's list is left as it was (persist/ScheduleList.h).
   void StartOrStop();
   // Command 1023: no further jobs; the scans end, the running downloads finish and the run
   // then ends with its summary.
@@ -64,9 +65,11 @@ class JobController {
 
  private:
   enum class StartResult { Launched, Continued, Refused, Failed };
+  enum class NextEntry { Started, Skipped, None, Missing };
 
   void BeginRun(uint8_t queueMode);
   StartResult TryStartJob();
+  NextEntry TakeNextEntry();
   bool PreviousJobFinished();
   bool LaunchCrawlThreads();
   void DeleteOldSiteFolder(const char* address);
@@ -74,6 +77,7 @@ class JobController {
   void EndOfList();
   void EndRun();
   void HoldRunLayout();
+  void ReturnScheduleList();
 
   GrabberWindow& window_;
   const JobTimings timings_;
@@ -89,6 +93,8 @@ class JobController {
   // The layout the run's first job started with: a mirror stays one to its end.
   bool firstJobOfRun_ = true;
   bool runIsMirror_ = false;
+  // An interactive run during a timed download: the schedule's list waits aside until it ends.
+  std::atomic<bool> scheduleListAside_{false};
 };
 
 // The elapsed-time phrase of the summary ("用时：1分钟 0秒"), empty for 0 seconds.
