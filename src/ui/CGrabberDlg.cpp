@@ -27,6 +27,7 @@
 #include "ui/MainMenuBar.h"
 #include "ui/MainToolbar.h"
 #include "ui/MakerSite.h"
+#include "ui/RunProgressView.h"
 #include "ui/SkinColours.h"
 #include "ui/StatusBarParts.h"
 #include "ui/TrayIcon.h"
@@ -85,6 +86,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
       this, m_appIcon, [this](int id) { PostCommand(id); },
       [] { return g_windowState.floatingShown != 0; });
   connect(m_tray, &TrayIcon::Clicked, this, &CGrabberDlg::ToggleMainWindow);
+  new RunProgressView(this, m_statusParts[2], m_tray);
   m_services.floatWnd->SetMainWindow(this);
 }
 
