@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compares the files of each package with the expected list, whose lines name the package
-# first ("zanbo-cli ./usr/bin/zanbo-cli"), and checks what each depends on: the command line
+# first ("zanbo-cli ./usr/bin/zanbo-cli", @MULTIARCH@ standing for x86_64-linux-gnu and
+# the like), and checks what each depends on: the command line
 # must not pull in Qt (it is what a server installs), and the window needs no zanbo-cli,
 # since the two share no file.
 #   check_contents.sh PACKAGE_DIR EXPECTED_LIST
@@ -10,7 +11,8 @@ export LC_ALL=C.UTF-8  # file names as they are, not escaped
 status=0
 for package in zanbo zanbo-cli; do
   deb=$(echo "$out/${package}"_*.deb)
-  expected=$(awk -v p="$package" '$1 == p { print $2 }' "$list")
+  expected=$(awk -v p="$package" '$1 == p { print $2 }' "$list" |
+             sed "s|@MULTIARCH@|$(dpkg-architecture -qDEB_HOST_MULTIARCH)|")
   actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }')
   if ! diff -u <(sort <<<"$expected") <(sort <<<"$actual"); then
     echo "the files of $package differ from $list (- expected, + in the package)"
