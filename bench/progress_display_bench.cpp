@@ -118,7 +118,8 @@ void BM_OneLook(benchmark::State& state) {
   test::ResetCrawlState();
   g_queuePath = dir / "urllist.txt";
   std::string entries = "1\x07";
-  for (int i = 0; i < 20000; ++i) entries += "http://www.example.com/page" + std::to_string(i) + ".htm\x03";
+  for (int i = 0; i < 20000; ++i)
+    entries += "http://www.example.com/page" + std::to_string(i) + ".htm\x03";
   WriteWholeFile(g_queuePath, entries);
   g_queueOffset = static_cast<int32_t>(entries.size() / 2);
   RunProgress progress;

@@ -77,9 +77,8 @@ bool ParseTimeout(const std::string& text, int& seconds) {
 
 // Sent as a header line: no control byte may end it early.
 bool ParseUserAgent(const std::string& text, std::string& agent) {
-  if (text.empty() || std::any_of(text.begin(), text.end(), [](unsigned char c) {
-        return c < 0x20 || c == 0x7F;
-      }))
+  if (text.empty() ||
+      std::any_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
     return false;
   agent = text;
   return true;
@@ -120,7 +119,8 @@ const std::vector<ValueOption>& ValueOptions() {
       {{"--kinds"},
        [](const std::string& v, CliOptions& o) { return ParseKinds(v, o.kinds); },
        "种类应取自 page,text,picture,music,flash,video："},
-      {{"-P", "--directory-prefix", "--output"}, Text(&CliOptions::saveFolder),
+      {{"-P", "--directory-prefix", "--output"},
+       Text(&CliOptions::saveFolder),
        "保存目录不能为空："},
       {{"-j", "--jobs"},
        [](const std::string& v, CliOptions& o) { return ParseInt(v, 1, 7, o.threadCount); },

@@ -22,9 +22,8 @@ QueueTally::Counts QueueTally::Read(const std::string& gbkQueuePath, int64_t off
     if (queue.IsOpen() && queue.Seek(readUpTo_)) {
       char buffer[65536];
       for (size_t got; (got = queue.Read(buffer, sizeof buffer)) > 0; readUpTo_ += got)
-        for (const char* at = buffer; (at = static_cast<const char*>(
-                                           std::memchr(at, ETX, buffer + got - at)));
-             ++at)
+        for (const char* at = buffer;
+             (at = static_cast<const char*>(std::memchr(at, ETX, buffer + got - at))); ++at)
           entryEnds_.push_back(readUpTo_ + (at - buffer));
     }
   }

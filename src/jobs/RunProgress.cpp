@@ -41,13 +41,13 @@ std::string ByteSize(int64_t bytes) {
 std::string ProgressText(const ProgressFigures& f) {
   std::string line;
   if (f.batchCount > 0)
-    line = "第" + std::to_string(f.batchIndex) + "个网址，共" + std::to_string(f.batchCount) +
-           "个 · ";
+    line =
+        "第" + std::to_string(f.batchIndex) + "个网址，共" + std::to_string(f.batchCount) + "个 · ";
   line += "网页 " + std::to_string(f.pagesDone) + "/" +
           std::to_string(f.pagesDone + f.pagesQueued) + " · 文件 " + std::to_string(f.filesSaved);
   if (f.filesFailed > 0) line += "（失败 " + std::to_string(f.filesFailed) + "）";
-  line += " · " + ByteSize(f.bytes) + " · " + ByteSize(f.bytesPerSecond) + "/s · " +
-          Elapsed(f.seconds);
+  line +=
+      " · " + ByteSize(f.bytes) + " · " + ByteSize(f.bytesPerSecond) + "/s · " + Elapsed(f.seconds);
   return line;
 }
 
@@ -76,7 +76,8 @@ ProgressFigures RunProgress::Sample(int64_t steadyMs) {
   recent_.push_back({steadyMs, f.bytes});
   while (recent_.size() > 2 && steadyMs - recent_[1].ms >= kRateWindowMs) recent_.pop_front();
   const Reading& first = recent_.front();
-  if (steadyMs > first.ms) f.bytesPerSecond = (f.bytes - first.bytes) * 1000 / (steadyMs - first.ms);
+  if (steadyMs > first.ms)
+    f.bytesPerSecond = (f.bytes - first.bytes) * 1000 / (steadyMs - first.ms);
   return f;
 }
 
