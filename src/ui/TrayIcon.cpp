@@ -11,8 +11,10 @@ const QString kIdleTip = QStringLiteral("Zanbo网页下载器\n单击：显示/�
 
 }  // namespace
 
+bool TrayIcon::AreaAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 TrayIcon::TrayIcon(QObject* parent, const QIcon& icon, std::function<void(int)> send,
-                   std::function<bool()> floatingShown)
+                   std::function<bool()> floatingShown, bool areaAvailable)
     : QObject(parent) {
   auto add = [&](int commandId, const QString& text) {
     QAction* action = m_menu.addAction(text);
@@ -29,7 +31,7 @@ TrayIcon::TrayIcon(QObject* parent, const QIcon& icon, std::function<void(int)> 
           [floating, floatingShown] { floating->setChecked(floatingShown()); });
 
   m_toolTip = kIdleTip;
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  if (!areaAvailable) return;
   m_icon = new QSystemTrayIcon(icon, this);
   m_icon->setToolTip(m_toolTip);
   m_icon->setContextMenu(&m_menu);
