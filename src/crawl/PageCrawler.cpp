@@ -122,7 +122,7 @@ bool PageFetch::Fetch(char* page) {
     long got;
     {
       BusyStamp stamp(g_pageThread);
-      got = remote_->Read(chunk, kPageReadChunk);
+      got = stamp.Received(remote_->Read(chunk, kPageReadChunk));
     }
     if (got < 0 || CurrentThreadCancelled()) return false;
     if (got == 0) break;
