@@ -29,11 +29,35 @@ constexpr int kPollMs = 10000;
 
 std::mutex g_caMutex;
 std::string g_caBundle;
+// Bumped with each new bundle: connections verified against an older one are not reused.
+uint64_t g_caGeneration = 0;
 
-std::string CaBundle() {
+std::string CaBundle(uint64_t* generation) {
   std::lock_guard lock(g_caMutex);
+  *generation = g_caGeneration;
   return g_caBundle;
 }
+
+// The curl handles of one thread, kept from one transfer to the next. The multi handle holds
+// the connection cache, so the next download from the same server goes over the kept-alive
+// connection instead of a new one; worker threads are pooled, so a crawl's downloads mostly
+// find one waiting. Used and released on its own thread only.
+struct ThreadHandles {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  std::unique_ptr<char[]> buffer;
+  uint64_t caGeneration = 0;
+  bool lent = false;
+
+  ~ThreadHandles() { Drop(); }
+  void Drop() {
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    easy = nullptr;
+    multi = nullptr;
+  }
+};
+thread_local ThreadHandles t_handles;
 
 void InitCurlOnce() {
   static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -84,12 +108,14 @@ bool HasHeader(std::string_view headerText, std::string_view name) {
 struct HttpFile::Transfer {
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
+  ThreadHandles* borrowed = nullptr;  // the thread's handles, when they were free
   curl_slist* headers = nullptr;
   CancelToken* token = nullptr;  // whose abort hook we hold
   std::atomic<bool> aborted{false};
   std::string caBundle;
 
-  std::unique_ptr<char[]> buffer{new char[kBufferSize]};
+  std::unique_ptr<char[]> ownBuffer;
+  char* buffer = nullptr;
   size_t begin = 0;  // unread bytes are [begin, end)
   size_t end = 0;
   bool paused = false;
@@ -105,9 +131,15 @@ struct HttpFile::Transfer {
   ~Transfer() {
     // Removed first: the hook must never wake a multi handle that is being destroyed.
     if (token) token->SetAbortHook(nullptr);
+    // A transfer removed before its end takes its connection with it; a finished one leaves
+    // the connection in the cache.
     if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
+    if (borrowed) {
+      borrowed->lent = false;
+    } else {
+      if (easy) curl_easy_cleanup(easy);
+      if (multi) curl_multi_cleanup(multi);
+    }
     curl_slist_free_all(headers);
   }
 
@@ -115,10 +147,37 @@ struct HttpFile::Transfer {
     return aborted.load(std::memory_order_acquire) || CurrentThreadCancelled();
   }
 
-  bool Start(const HttpRequest& request) {
+  // The thread's own handles when no other file of this thread holds them, else a pair of
+  // its own.
+  bool MakeHandles(uint64_t generation) {
+    ThreadHandles& mine = t_handles;
+    if (!mine.lent) {
+      if (mine.caGeneration != generation) mine.Drop();
+      if (!mine.multi) mine.multi = curl_multi_init();
+      if (!mine.easy) mine.easy = curl_easy_init();
+      if (!mine.buffer) mine.buffer.reset(new char[kBufferSize]);
+      if (mine.multi && mine.easy) {
+        mine.caGeneration = generation;
+        mine.lent = true;
+        borrowed = &mine;
+        multi = mine.multi;
+        easy = mine.easy;
+        buffer = mine.buffer.get();
+        curl_easy_reset(easy);
+        return true;
+      }
+    }
     easy = curl_easy_init();
     multi = curl_multi_init();
-    if (!easy || !multi) return false;
+    ownBuffer.reset(new char[kBufferSize]);
+    buffer = ownBuffer.get();
+    return easy && multi;
+  }
+
+  bool Start(const HttpRequest& request) {
+    uint64_t generation = 0;
+    caBundle = CaBundle(&generation);
+    if (!MakeHandles(generation)) return false;
 
     std::string_view text = request.headerText;
     for (size_t pos = 0; pos < text.size();) {
@@ -136,7 +195,6 @@ struct HttpFile::Transfer {
     if (!HasHeader(text, "Accept-Encoding") && !Append("Accept-Encoding:")) return false;
 
     std::string url = EncodeUrl(request.url);
-    caBundle = CaBundle();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -145,8 +203,11 @@ struct HttpFile::Transfer {
     // Cookies set along a redirect chain are sent on within it, as a browser would: a site
     // that sets one and redirects to check it would otherwise loop to the redirect limit.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    // A reused handle keeps the cookies of its last transfer; each transfer starts without.
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (request.decodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveSize);
@@ -204,7 +265,7 @@ struct HttpFile::Transfer {
     for (;;) {
       if (Aborted()) return -1;
       size_t count = std::min(n - got, end - begin);
-      std::memcpy(out + got, buffer.get() + begin, count);
+      std::memcpy(out + got, buffer + begin, count);
       begin += count;
       got += count;
       if (begin == end) begin = end = 0;
@@ -223,7 +284,7 @@ struct HttpFile::Transfer {
   static size_t OnBody(char* data, size_t, size_t n, void* self) {
     auto* t = static_cast<Transfer*>(self);
     if (kBufferSize - t->end < n) {
-      std::memmove(t->buffer.get(), t->buffer.get() + t->begin, t->end - t->begin);
+      std::memmove(t->buffer, t->buffer + t->begin, t->end - t->begin);
       t->end -= t->begin;
       t->begin = 0;
       // curl keeps the whole piece and offers it again after CURLPAUSE_CONT.
@@ -232,7 +293,7 @@ struct HttpFile::Transfer {
         return CURL_WRITEFUNC_PAUSE;
       }
     }
-    std::memcpy(t->buffer.get() + t->end, data, n);
+    std::memcpy(t->buffer + t->end, data, n);
     t->end += n;
     return n;
   }
@@ -302,6 +363,7 @@ long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Rea
 void SetHttpCaBundle(std::string path) {
   std::lock_guard lock(g_caMutex);
   g_caBundle = std::move(path);
+  ++g_caGeneration;
 }
 
 }  // namespace zanbo
