@@ -150,7 +150,9 @@ void JobController::DeleteOldSiteFolder(const char* address) {
   // A folder name of dots would name the save folder itself.
   CopyField(g_siteFolder, kSiteFolderSize, SafeComponent(MakeFolderName(address + n)).c_str());
   std::string folder = g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder;
-  if (PathExists(folder)) RemoveFolderTree(folder);
+  if (!PathExists(folder)) return;
+  CloseRecordFiles();  // an open record would outlive its folder
+  RemoveFolderTree(folder);
 }
 
 bool JobController::PreviousJobFinished() {
@@ -202,7 +204,9 @@ bool JobController::Shutdown(int timeoutMs) {
   g_watchdogThread.hThread.TerminateAndClear();
   StopAllCrawlThreads();
   FreeCrawlBuffers();
-  return WaitForWorkerThreads(timeoutMs);
+  bool ended = WaitForWorkerThreads(timeoutMs);
+  CloseRecordFiles();
+  return ended;
 }
 
 void JobController::FinishJob() {
@@ -296,6 +300,7 @@ void JobController::EndRun() {
                          NowSeconds() - g_jobStartTime};
   std::string line = SummarySentence() + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);
+  CloseRecordFiles();
   window_.RunEnded(totals);
   g_filesFailed = 0;
   g_filesSaved = 0;
