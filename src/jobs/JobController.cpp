@@ -76,6 +76,7 @@ void JobController::StartBatchRun() {
 
 // A Stop pressed before (even while idle) belongs to an earlier run.
 void JobController::BeginRun(uint8_t queueMode) {
+  timings_ = timingsOfRun_();
   stopRequested_ = false;
   g_queueMode = queueMode;
   g_queueOffset = 0;
@@ -185,9 +186,9 @@ bool JobController::LaunchCrawlThreads() {
   ThreadHandle page = ThreadHandle::Start([] { return PageThread(&g_task); });
   g_pageThread.hThread.Set(page);
   if (!page) return false;
-  ThreadHandle watchdog = ThreadHandle::Start([this] {
+  ThreadHandle watchdog = ThreadHandle::Start([this, timings = timings_] {
     return WatchdogThread(
-        &g_task, [this] { FinishJob(); }, timings_);
+        &g_task, [this] { FinishJob(); }, timings);
   });
   g_watchdogThread.hThread.Set(watchdog);
   if (!watchdog) {

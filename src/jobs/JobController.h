@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -20,8 +21,11 @@ class GrabberWindow;
 
 class JobController {
  public:
+  // timingsOfRun is asked at the start of every run: a run keeps the pace it began with.
+  JobController(GrabberWindow& window, std::function<JobTimings()> timingsOfRun)
+      : window_(window), timingsOfRun_(std::move(timingsOfRun)) {}
   explicit JobController(GrabberWindow& window, JobTimings timings = {})
-      : window_(window), timings_(std::move(timings)) {}
+      : JobController(window, [timings] { return timings; }) {}
   JobController(const JobController&) = delete;
   JobController& operator=(const JobController&) = delete;
 
@@ -72,7 +76,8 @@ class JobController {
   void EndRun();
 
   GrabberWindow& window_;
-  const JobTimings timings_;
+  const std::function<JobTimings()> timingsOfRun_;
+  JobTimings timings_;  // of the current run, taken when it begins
   char address_[kUrlSize] = {};
   std::atomic<bool> autoShutdown_{false};
   std::atomic<bool> shuttingDown_{false};
