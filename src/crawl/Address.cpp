@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "crawl/AddressSpelling.h"
 #include "crawl/CrawlState.h"
 #include "crawl/TextMatch.h"
 #include "platform/Gbk.h"
@@ -14,6 +15,10 @@ namespace {
 
 const char kGenericSuffixes[] =
     ".com.org.gov.edu.mil.biz.name.info.mobi.pro.travel.museum.int.areo.post.rec.asia";
+
+// The pages of a batch list belong to different sites; links found further down a crawl
+// stay in the site of its start page.
+bool StartsNewSite() { return g_curDepth == 0 || g_queueMode == 1; }
 
 bool IsHttps(const char* address) { return StartsWithAny(address, "https://") == 8; }
 
@@ -34,6 +39,12 @@ void JoinField(char* field, size_t width, std::initializer_list<std::string_view
   field[n] = '\0';
 }
 
+// A typed or listed address is the user's text: its characters go out as UTF-8.
+bool SpelledInPlace(char* buf) {
+  SpellAddressInPlace(buf, kUrlSize, RawBytes::EngineText);
+  return true;
+}
+
 }  // namespace
 
 bool NormalizeUrl(char* buf) {
@@ -47,14 +58,14 @@ bool NormalizeUrl(char* buf) {
   scratch[n] = '\0';
   if (n == 0) return false;
   std::memcpy(buf, scratch, n + 1);
-  if (StartsWithAny(buf, patterns::kSchemesList) != 0) return true;
+  if (StartsWithAny(buf, patterns::kSchemesList) != 0) return SpelledInPlace(buf);
   if (!*g_hostUrl)
     FormatField(buf, kUrlSize, "http://%s", scratch);
   else if (scratch[0] == '/')
     FormatField(buf, kUrlSize, "%s%s", g_hostUrl, scratch);
   else
     FormatField(buf, kUrlSize, EndsWithSlash(g_baseUrl) ? "%s%s" : "%s/%s", g_baseUrl, scratch);
-  return true;
+  return SpelledInPlace(buf);
 }
 
 void ResolveLink(const char* link, const char* pageAddress, char* out) {
@@ -68,6 +79,7 @@ void ResolveLink(const char* link, const char* pageAddress, char* out) {
     JoinField(out, kUrlSize, {g_hostUrl, link});
   else
     JoinField(out, kUrlSize, {g_baseUrl, EndsWithSlash(g_baseUrl) ? "" : "/", link});
+  SpellAddressInPlace(out, kUrlSize, RawBytes::AsWritten);
 }
 
 std::string SiteNameOfHost(const std::string& h) {
@@ -101,14 +113,20 @@ SplitResult SplitPageAddress(const char* address, std::string* pageName) {
     return SplitResult::Unusable;
 
   CopyField(g_host, kHostSize, host.c_str());
-  // The pages of a batch list belong to different sites; links found further down a crawl
-  // stay in the site of its start page.
-  if (g_curDepth == 0 || g_queueMode == 1)
-    CopyField(g_siteName, kHostSize, SiteNameOfHost(host).c_str());
+  if (StartsNewSite()) CopyField(g_siteName, kHostSize, SiteNameOfHost(host).c_str());
   CopyField(g_hostUrl, kHostSize, (scheme + host).c_str());
   CopyField(g_baseUrl, kBaseUrlSize, base.c_str());
   if (pageName) *pageName = wholeRest ? Gbk("网页.htm") : rest.substr(slash + 1);
   return SplitResult::Derived;
+}
+
+std::string SiteNameOfPage(const char* address) {
+  int n = address ? StartsWithAny(address, patterns::kSchemesList) : 0;
+  if (!StartsNewSite() || n < 7 || n >= static_cast<long>(std::strlen(address)) - 1)
+    return g_siteName;
+  std::string_view rest(address + n);
+  std::string_view host = rest.substr(0, rest.find('/'));
+  return host.empty() ? std::string(g_siteName) : SiteNameOfHost(std::string(host));
 }
 
 std::string MakeFolderName(const char* address) {

@@ -8,10 +8,12 @@ namespace zanbo {
 
 // Cleans and completes an address in place (buf holds at least kUrlSize bytes): backslashes
 // become "/", blanks are dropped, and an address without a scheme is completed from the
-// current page (or with "http://" at the start of a run). False when nothing is left.
+// current page (or with "http://" at the start of a run), and spelled as every address is
+// (AddressSpelling.h; raw characters as UTF-8). False when nothing is left.
 bool NormalizeUrl(char* buf);
 
-// Makes a link of the current page absolute into out (kUrlSize bytes), cut to fit.
+// Makes a link of the current page absolute into out (kUrlSize bytes), cut to fit, and
+// spells it as every address is (raw bytes kept in the page's own encoding).
 void ResolveLink(const char* link, const char* pageAddress, char* out);
 
 enum class SplitResult {
@@ -28,6 +30,10 @@ SplitResult SplitPageAddress(const char* address, std::string* pageName);
 // The site name of a host: its registrable part, keeping one more label when the
 // second-to-last one is a generic suffix (w.s.com.cn -> s.com.cn, w.s.co.uk -> s.co.uk).
 std::string SiteNameOfHost(const std::string& host);
+
+// The site name SplitPageAddress gives a page at this address, without deriving anything:
+// its host's at the start of a run and in a batch run, else the run's g_siteName.
+std::string SiteNameOfPage(const char* address);
 
 // A folder name made from the first 128 bytes of an address ("unknown" when empty).
 std::string MakeFolderName(const char* address);

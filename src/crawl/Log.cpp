@@ -23,16 +23,17 @@ void AppendLog(GrabberWindow* owner, const char* text, LogPane pane) {
     // The window only queues the line for its own thread, so holding the lock here never
     // waits for the window.
     owner->AppendToPane(pane, line);
-    g_recordFiles.Append(pane == LogPane::Download ? DownloadRecordPath() : SaveRecordPath(), line,
-                         true);
+    g_recordFiles.Append(pane == LogPane::Download ? DownloadRecordPath() : SaveRecordPath(),
+                         RecordFileText(line), false);
   });
 }
 
 void AppendToRecordFiles(const std::string& text) {
   RunEffect([&] {
     std::lock_guard lock(g_logLock);
-    g_recordFiles.Append(DownloadRecordPath(), text, true);
-    g_recordFiles.Append(SaveRecordPath(), text, true);
+    const std::string bytes = RecordFileText(text);
+    g_recordFiles.Append(DownloadRecordPath(), bytes, false);
+    g_recordFiles.Append(SaveRecordPath(), bytes, false);
   });
 }
 

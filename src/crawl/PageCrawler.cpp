@@ -8,6 +8,7 @@
 #include "crawl/Address.h"
 #include "crawl/BusyStamp.h"
 #include "crawl/CrawlState.h"
+#include "crawl/DiskName.h"
 #include "crawl/LinkExtraction.h"
 #include "crawl/Log.h"
 #include "crawl/SaveLayout.h"
@@ -133,7 +134,8 @@ bool PageFetch::Save(char* page) {
                                           : SiteTopFolder() + "/" + g_siteFolder + "/" + name;
   if (task_->wantPage != 1) return true;
   std::string fullPath = CollisionFreePath(g_saveRoot + "/" + relative);
-  File file(fullPath, File::Mode::Write, true);
+  // The page as fetched, only its resource links changed: no line end is rewritten.
+  File file(fullPath, File::Mode::Write, false);
   if (!file.IsOpen() || WritePageLocalised(page, &file, false) == 0) return false;
   ++g_pagesFetched;
   ++g_filesSaved;
@@ -157,6 +159,7 @@ int PageFetch::Run() {
   // thread has been terminated.
   int result = 0;
   RunEffect([&] {
+    g_pageContentType = remote_->ContentType();
     if (!Save(page->data())) {
       Abandon();
       return;
@@ -186,7 +189,7 @@ std::string PageFileName(std::string name) {
   if (name.size() < 2 || name.find('.', 1) == std::string::npos) return Gbk("网页.htm");
   size_t query = name.find('?', 1);
   if (query != std::string::npos) name.erase(query);
-  return FitFileName(SafeComponent(name), 0, kCollisionSuffixRoom);
+  return FitFileName(DiskNameFromAddressPart(name), 0, kCollisionSuffixRoom);
 }
 
 int PageThread(CrawlTask* task) { return PageFetch(task).Run(); }
