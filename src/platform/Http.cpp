@@ -27,15 +27,21 @@ constexpr size_t kBufferSize = 2 * kReceiveSize;
 // bound is long so that a lost wake-up shows in the tests.
 constexpr int kPollMs = 10000;
 
-std::mutex g_caMutex;
-std::string g_caBundle;
-// Bumped with each new bundle: connections verified against an older one are not reused.
-uint64_t g_caGeneration = 0;
+// The process-wide choices, read once per opened file.
+struct ProcessChoices {
+  std::string caBundle;
+  std::string userAgent;  // empty: our own agents
+  bool verifyChain = true;
+  // Bumped when the certificate rules change: connections verified under older ones are not
+  // reused.
+  uint64_t tlsGeneration = 0;
+};
+std::mutex g_choicesMutex;
+ProcessChoices g_choices;
 
-std::string CaBundle(uint64_t* generation) {
-  std::lock_guard lock(g_caMutex);
-  *generation = g_caGeneration;
-  return g_caBundle;
+ProcessChoices Choices() {
+  std::lock_guard lock(g_choicesMutex);
+  return g_choices;
 }
 
 // The curl handles of one thread, kept from one transfer to the next. The multi handle holds
@@ -90,14 +96,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
          });
 }
 
+bool IsHeader(std::string_view line, std::string_view name) {
+  return StartsWithNoCase(line, name) && line.size() > name.size() && line[name.size()] == ':';
+}
+
 bool HasHeader(std::string_view headerText, std::string_view name) {
   size_t pos = 0;
   while (pos < headerText.size()) {
     size_t next = headerText.find('\n', pos);
     if (next == std::string_view::npos) next = headerText.size();
-    std::string_view line = headerText.substr(pos, next - pos);
-    if (StartsWithNoCase(line, name) && line.size() > name.size() && line[name.size()] == ':')
-      return true;
+    if (IsHeader(headerText.substr(pos, next - pos), name)) return true;
     pos = next + 1;
   }
   return false;
@@ -175,17 +183,18 @@ struct HttpFile::Transfer {
   }
 
   bool Start(const HttpRequest& request) {
-    uint64_t generation = 0;
-    caBundle = CaBundle(&generation);
-    if (!MakeHandles(generation)) return false;
-
+    const ProcessChoices choices = Choices();
+    caBundle = choices.caBundle;
+    if (!MakeHandles(choices.tlsGeneration)) return false;
     std::string_view text = request.headerText;
     for (size_t pos = 0; pos < text.size();) {
       size_t next = text.find('\n', pos);
       if (next == std::string_view::npos) next = text.size();
       std::string line(text.substr(pos, next - pos));
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && !Append(line.c_str())) return false;
+      // The user's agent is sent on every request, the picture requests' own included.
+      const bool agentReplaced = !choices.userAgent.empty() && IsHeader(line, "User-Agent");
+      if (!line.empty() && !agentReplaced && !Append(line.c_str())) return false;
       pos = next + 1;
     }
     if (request.reload && (!Append("Cache-Control: no-cache") || !Append("Pragma: no-cache")))
@@ -206,7 +215,8 @@ struct HttpFile::Transfer {
     // A reused handle keeps the cookies of its last transfer; each transfer starts without.
     curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT,
+                     choices.userAgent.empty() ? "Mozilla/5.0" : choices.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (request.decodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -216,7 +226,7 @@ struct HttpFile::Transfer {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, choices.verifyChain ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
@@ -361,9 +371,20 @@ std::string HttpFile::ContentType() const {
 long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Read(buffer, n); }
 
 void SetHttpCaBundle(std::string path) {
-  std::lock_guard lock(g_caMutex);
-  g_caBundle = std::move(path);
-  ++g_caGeneration;
+  std::lock_guard lock(g_choicesMutex);
+  g_choices.caBundle = std::move(path);
+  ++g_choices.tlsGeneration;
+}
+
+void SetHttpUserAgent(std::string agent) {
+  std::lock_guard lock(g_choicesMutex);
+  g_choices.userAgent = std::move(agent);
+}
+
+void SetHttpCertificateCheck(bool verifyChain) {
+  std::lock_guard lock(g_choicesMutex);
+  g_choices.verifyChain = verifyChain;
+  ++g_choices.tlsGeneration;
 }
 
 }  // namespace zanbo

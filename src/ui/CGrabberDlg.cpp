@@ -29,6 +29,7 @@
 #include "ui/MainMenuBar.h"
 #include "ui/MainToolbar.h"
 #include "ui/MakerSite.h"
+#include "ui/RunProgressView.h"
 #include "ui/SkinColours.h"
 #include "ui/StatusBarParts.h"
 #include "ui/TrayIcon.h"
@@ -72,7 +73,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
     m_timers[i] = new QTimer(this);
     m_timers[i]->setObjectName(QStringLiteral("timer%1").arg(i + 1));
   }
-  connect(m_timers[0], &QTimer::timeout, this, [this] { m_timed.OnScheduleTick(); });
+  connect(m_timers[0], &QTimer::timeout, this, &CGrabberDlg::OnScheduleTimer);
   connect(m_timers[1], &QTimer::timeout, this, [this] { m_timed.OnCountdownTick(); });
 
   CreateControls();
@@ -93,7 +94,9 @@ CGrabberDlg::CGrabberDlg(const Services& services)
       [] { return g_windowState.floatingShown != 0; },
       m_services.notificationArea.value_or(TrayIcon::AreaAvailable()));
   connect(m_tray, &TrayIcon::Clicked, this, &CGrabberDlg::ToggleMainWindow);
+  new RunProgressView(this, m_statusParts[2], m_tray);
   m_services.floatWnd->SetMainWindow(this);
+  connect(m_services.browser, &CBrowserDlg::downloadOffered, this, &CGrabberDlg::OfferAddress);
 }
 
 CGrabberDlg::~CGrabberDlg() { ShutDown(); }

@@ -43,12 +43,18 @@ QByteArray ChromiumFlags(const QByteArray& existing, bool runningAsRoot) {
   return flags;
 }
 
-// Beside the program in the build tree; in <prefix>/lib/zanbo when installed in <prefix>/bin.
+void PrepareWebEngineEnvironment() {
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
+}
+
+// Beside the program in the build tree; in <prefix>/ZANBO_PLUGIN_DIR when installed in
+// <prefix>/bin.
 QString WebEngineLoader::DefaultPluginPath() {
   const QString programFolder = QCoreApplication::applicationDirPath();
   const QString beside = programFolder + QStringLiteral("/zanbo-webengine.so");
   if (QFileInfo::exists(beside)) return beside;
-  return programFolder + QStringLiteral("/../lib/zanbo/zanbo-webengine.so");
+  return programFolder + QStringLiteral("/../" ZANBO_PLUGIN_DIR "/zanbo-webengine.so");
 }
 
 WebEngineLoader::WebEngineLoader(QString pluginPath) : m_plugin(std::move(pluginPath)) {}
@@ -57,9 +63,6 @@ WebEngineLoader::WebEngineLoader(QString pluginPath) : m_plugin(std::move(plugin
 WebEngine* WebEngineLoader::Engine() {
   if (m_state != State::NotTried) return m_engine;
   m_state = State::Failed;
-  // Read by the engine when it starts, which is after this.
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
   ProvideSharedOpenGLContext();
   auto* engine = qobject_cast<WebEngine*>(m_plugin.instance());
   if (!engine) {
