@@ -40,7 +40,7 @@ listing() {
 }
 crawl() {  # crawl OUT: status
   rm -rf "$1"
-  "$cli" -d 3 -o "$1" "$url" >"$1.log" 2>&1
+  "$cli" -l 3 -P "$1" "$url" >"$1.log" 2>&1
 }
 
 crawl "$work/reference" || { echo "the unloaded run failed" >&2; exit 1; }

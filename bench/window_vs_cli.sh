@@ -97,7 +97,7 @@ run_cli() {
   local save=$work/out start end
   rm -rf "$save" && mkdir -p "$save"
   start=$(date +%s.%N)
-  "$cli" -d "$depth" -o "$save" "$url" >/dev/null 2>&1 || true
+  "$cli" -q -l "$depth" -P "$save" "$url" >/dev/null 2>&1 || true
   end=$(date +%s.%N)
   times[cli]+="$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') "
   files[cli]+="$(find "$save" -type f | wc -l) "
