@@ -192,6 +192,10 @@ void StopAllCrawlThreads() {
 }
 
 int CrawlThreadsBusy() {
+  // The records are looked at one after another while threads hand work on: the scan may
+  // start its last download in a slot already looked at and end before its own record is.
+  // Without the hold the job would be seen over with that download still running.
+  auto frozen = ThreadRecord::HoldSets();
   for (const auto& slot : g_resourceSlots)
     if (Live(slot)) return 99;
   if (Live(g_pageThread)) return 1;

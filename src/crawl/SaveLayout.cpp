@@ -16,6 +16,7 @@
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
 #include "crawl/DiskName.h"
+#include "crawl/Log.h"
 #include "crawl/TextMatch.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -208,8 +209,7 @@ void EnsureFolder(const char* site, const char* kind) {
 void AppendRecordHeaders(const char* address) {
   std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), NowSeconds());
   std::string header = Gbk("网页url：") + address + "\n" + Gbk("时间：") + time + "\n";
-  AppendToFile(DownloadRecordPath(), RecordFileText(header));
-  AppendToFile(SaveRecordPath(), RecordFileText(header));
+  AppendToRecordFiles(header);
 }
 
 std::string TextFolderPath() {

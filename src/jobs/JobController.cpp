@@ -86,6 +86,7 @@ void JobController::StartBatchRun() {
 
 // A Stop pressed before (even while idle) belongs to an earlier run.
 void JobController::BeginRun(uint8_t queueMode) {
+  timings_ = timingsOfRun_();
   stopRequested_ = false;
   firstJobOfRun_ = true;
   // What the box goes back to at the run's end; a fresh run replaces it by its start address.
@@ -182,7 +183,9 @@ void JobController::DeleteOldSiteFolder(const char* address) {
   // A folder name of dots would name the save folder itself.
   CopyField(g_siteFolder, kSiteFolderSize, SafeComponent(MakeFolderName(address + n)).c_str());
   std::string folder = g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder;
-  if (PathExists(folder)) RemoveFolderTree(folder);
+  if (!PathExists(folder)) return;
+  CloseRecordFiles();  // an open record would outlive its folder
+  RemoveFolderTree(folder);
 }
 
 bool JobController::PreviousJobFinished() {
@@ -215,9 +218,9 @@ bool JobController::LaunchCrawlThreads() {
   ThreadHandle page = ThreadHandle::Start([] { return PageThread(&g_task); });
   g_pageThread.hThread.Set(page);
   if (!page) return false;
-  ThreadHandle watchdog = ThreadHandle::Start([this] {
+  ThreadHandle watchdog = ThreadHandle::Start([this, timings = timings_] {
     return WatchdogThread(
-        &g_task, [this] { FinishJob(); }, timings_);
+        &g_task, [this] { FinishJob(); }, timings);
   });
   g_watchdogThread.hThread.Set(watchdog);
   if (!watchdog) {
@@ -239,6 +242,7 @@ bool JobController::Shutdown(int timeoutMs) {
   bool ended = WaitForWorkerThreads(timeoutMs);
   // A mirror cut short by closing still gets its links rewritten.
   if (std::shared_ptr<mirror::MirrorRun> run = mirror::TakeMirrorRun()) run->Finish();
+  CloseRecordFiles();
   return ended;
 }
 
@@ -367,6 +371,7 @@ void JobController::EndRun() {
   }
   std::string line = SummarySentence() + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);
+  CloseRecordFiles();
   window_.RunEnded(totals);
   g_filesFailed = 0;
   g_filesSaved = 0;

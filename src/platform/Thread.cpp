@@ -17,6 +17,8 @@ std::condition_variable g_runningChanged;
 int g_running = 0;
 int g_ended = 0;  // worker threads that have returned, ever
 
+std::mutex g_recordSetsMutex;  // taken by ThreadRecord::Set and HoldSets
+
 // Threads that have run their routine wait a while for the next one: a crawl starts a thread
 // per resource, and making one costs more than fetching a small picture over a local network.
 class IdleThreads {
@@ -125,6 +127,7 @@ void ThreadHandle::Terminate() {
 }
 
 void ThreadRecord::Set(ThreadHandle handle) {
+  std::lock_guard sets(g_recordSetsMutex);
   std::lock_guard lock(mutex_);
   handle_ = std::move(handle);
 }
@@ -149,6 +152,10 @@ void ThreadRecord::TerminateAndClear() {
     handle_.Reset();
   }
   handle.Terminate();
+}
+
+std::unique_lock<std::mutex> ThreadRecord::HoldSets() {
+  return std::unique_lock(g_recordSetsMutex);
 }
 
 bool ThreadRecord::Empty() const {
