@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "crawl/CrawlState.h"
+#include "crawl/DotSegments.h"
+#include "crawl/LinkScheme.h"
 #include "crawl/TextMatch.h"
 #include "platform/Gbk.h"
 
@@ -47,20 +49,25 @@ bool NormalizeUrl(char* buf) {
   scratch[n] = '\0';
   if (n == 0) return false;
   std::memcpy(buf, scratch, n + 1);
-  if (StartsWithAny(buf, patterns::kSchemesList) != 0) return true;
+  if (StartsWithAny(buf, patterns::kSchemesList) != 0) {
+    RemoveDotSegments(buf);
+    return true;
+  }
   if (!*g_hostUrl)
     FormatField(buf, kUrlSize, "http://%s", scratch);
   else if (scratch[0] == '/')
     FormatField(buf, kUrlSize, "%s%s", g_hostUrl, scratch);
   else
     FormatField(buf, kUrlSize, EndsWithSlash(g_baseUrl) ? "%s%s" : "%s/%s", g_baseUrl, scratch);
+  RemoveDotSegments(buf);
   return true;
 }
 
 void ResolveLink(const char* link, const char* pageAddress, char* out) {
   if (!out) return;
   if (!link) link = "";
-  if (StartsWithAny(link, patterns::kSchemesList) != 0)
+  // A link of another scheme is no address on this site: it stays as it is.
+  if (StartsWithAny(link, patterns::kSchemesList) != 0 || NamesOtherScheme(link))
     JoinField(out, kUrlSize, {link});
   else if (!*g_hostUrl)
     JoinField(out, kUrlSize, {IsHttps(pageAddress) ? "https://" : "http://", link});
@@ -68,6 +75,7 @@ void ResolveLink(const char* link, const char* pageAddress, char* out) {
     JoinField(out, kUrlSize, {g_hostUrl, link});
   else
     JoinField(out, kUrlSize, {g_baseUrl, EndsWithSlash(g_baseUrl) ? "" : "/", link});
+  RemoveDotSegments(out);
 }
 
 std::string SiteNameOfHost(const std::string& h) {

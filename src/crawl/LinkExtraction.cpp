@@ -10,6 +10,7 @@
 #include "crawl/Address.h"
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
+#include "crawl/LinkScheme.h"
 #include "crawl/PageQueue.h"
 #include "crawl/ResourceDownloader.h"
 #include "crawl/TextMatch.h"
@@ -113,7 +114,7 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
     const char* fragment = static_cast<const char*>(std::memchr(s, '#', e - s));
     size_t length = patterns::kAnchorEndsList.MatchAt(s) ? 0 : (fragment ? fragment : e) - s;
     if (length > 0 && static_cast<size_t>(e - s) < kUrlSize - 1 &&
-        std::strncmp(s, "mailto:", 7) != 0) {
+        !NamesOtherScheme(std::string_view(s, length))) {
       // Control bytes are dropped, as browsers drop line breaks inside an address: an ETX
       // or 0x07 would split the entry or forge a depth marker in the queue file.
       char link[kUrlSize];
@@ -146,7 +147,7 @@ bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDi
   int n = 0;
   for (const char* q = FindAny(page, wanted, &n); q;) {
     const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(finder, page, q);
-    if (!s) {
+    if (!s || !IsResourceLink(std::string_view(s, q + n - s))) {
       q = FindAny(q + 1, wanted, &n);
       continue;
     }

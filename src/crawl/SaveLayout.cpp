@@ -14,6 +14,7 @@
 
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
+#include "crawl/LinkScheme.h"
 #include "crawl/TextMatch.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -69,7 +70,8 @@ class LocalisingWriter {
         continue;
       }
       if (kUnlocalisedVideoList.MatchAt(q)) {
-        if (addressStarts_.Find(start, q)) counters_.Next("movie");
+        if (const char* s = addressStarts_.Find(start, q); s && IsLink(s, q, n))
+          counters_.Next("movie");
         q = FindAny(q + n, kWriterExtensions, &n);
         continue;
       }
@@ -78,6 +80,8 @@ class LocalisingWriter {
       if (s) {
         if (s[1] == ' ') ++s;
         if (s[0] == '=' || s[1] == '"') ++s;
+      }
+      if (s && IsLink(s, q, n)) {
         if (!Write(start, s - start)) return 0;
         start = WriteLocalName(s, q, n);
         if (!start) return 0;
@@ -90,6 +94,12 @@ class LocalisingWriter {
   }
 
  private:
+  // Counted and rewritten only where the resource scan fetches, so the numbers agree.
+  static bool IsLink(const char* s, const char* q, int n) {
+    while (s < q && (*s == ' ' || *s == '=' || *s == '"')) ++s;
+    return IsResourceLink(std::string_view(s, q + n - s));
+  }
+
   // a.jpg.php is treated as a.jpg followed by blanks.
   static void BlankDottedTail(char* q, int n) {
     char* p = q + n;

@@ -49,6 +49,11 @@ TEST_F(SaveLayoutTest, PagesPointAtTheLocalCopies) {
       {"<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\"><a href=\"e.flv\">",
        "<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\">"
        "<a href=\"movie\\5_e.flv\">"},
+      // Another scheme and a fragment are kept as they are and take no number.
+      {"<a href=\"ftp://h/a.zip\"><a href=\"p.html#m.zip\"><img src=\"data:x.gif\">"
+       "<a href=\"b.zip\"><img src='c.gif'>",
+       "<a href=\"ftp://h/a.zip\"><a href=\"p.html#m.zip\"><img src=\"data:x.gif\">"
+       "<a href=\"css\\1_b.zip\"><img src='picture\\1_c.gif'>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Localised(c.in), c.out) << c.in;
 }
