@@ -27,6 +27,9 @@ std::string JsonString(const std::string& utf8) {
 int StatusOf(const RunOutcome& o) {
   if (o.interrupted) return 128 + o.signal;
   if (!o.started) return kNothingDownloaded;
+  if (o.totals.writeFailures > 0) return kLocalWriteFailed;
+  if (o.totals.networkFailures > 0) return kNetworkFailed;
+  if (o.totals.serverFailures > 0) return kServerError;
   if (o.totals.pagesFetched == 0 && o.totals.filesSaved == 0) return kNothingDownloaded;
   if (o.totals.filesFailed > 0 || o.unreachablePages > 0) return kSomeFailed;
   return kAllSaved;

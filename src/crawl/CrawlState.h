@@ -24,9 +24,11 @@ constexpr char ETX = '\x03';
 constexpr char kDepthMarkEnd = '\x07';
 
 constexpr size_t kUrlSize = 2000;
-constexpr size_t kPageBufferSize = 1024000;
+// Far above real pages (a big manual's contents page is 2.5 MB); the memory is mapped per
+// job and only what a page fills is ever touched.
+constexpr size_t kPageBufferSize = 64 * 1024 * 1024;
 constexpr size_t kPageReadChunk = 10240;
-constexpr size_t kPageReadLimit = kPageBufferSize - kPageReadChunk;  // 1,013,760
+constexpr size_t kPageReadLimit = kPageBufferSize - kPageReadChunk;
 constexpr size_t kSlotBufferSize = 102400;
 constexpr int kResourceSlotCount = 7;
 // The address parts hold whatever an address can hold.

@@ -1,9 +1,11 @@
 #include "crawl/TextExtractor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "crawl/CrawlState.h"
+#include "crawl/FailureReport.h"
 #include "crawl/Log.h"
 #include "crawl/SaveLayout.h"
 #include "crawl/TextMatch.h"
@@ -140,10 +142,23 @@ int TextExtractThread(CrawlTask* task) {
   path = CollisionFreePath(path);
 
   File file;
-  RunEffect([&] { file = File(path, File::Mode::Write, true); });
-  if (!file.IsOpen()) return 1;
+  int error = 0;
+  RunEffect([&] {
+    file = File(path, File::Mode::Write, true);
+    error = errno;
+  });
+  if (!file.IsOpen()) {
+    ReportFailure(task->owner, "文本保存", WriteFailure(error), path);
+    return 1;
+  }
   size_t written = WritePageText(page->data(), &file);
-  file.Close();
+  error = errno;
+  if (!file.Close() && !CurrentThreadCancelled()) {
+    // Cut by the disk: no part of it stays under its name.
+    RemoveFile(path);
+    ReportFailure(task->owner, "文本保存", WriteFailure(error), path);
+    return 0;
+  }
   if (!written) return 0;
   RunEffect([] { ++g_filesSaved; });
   AppendLog(task->owner, Gbk("保存到：") + path, LogPane::Save);
