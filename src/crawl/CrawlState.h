@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "crawl/EtxList.h"
 #include "crawl/TextMatch.h"
@@ -80,6 +81,9 @@ struct ResourceItem {
   uint8_t fromStylesheet = 0;
   uint8_t slot = 0;
   int32_t seq = 0;  // never wraps: the saved page names the same number
+  // The numbers of the same address's later links on the page: the one download is saved
+  // under each of them too, so every link of the saved page names a file.
+  std::vector<int32_t> repeatSeqs;
   char url[kUrlSize] = {};
   GrabberWindow* owner = nullptr;
 };

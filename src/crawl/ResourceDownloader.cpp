@@ -31,6 +31,7 @@ constexpr size_t kMaxLocalisedText = 16 * kMb;
 std::mutex g_slotClaimLock;
 // Saved with their links made local. Archives and programs are saved as they come.
 const PatternList kStylesheetLike("css\3js");
+const PatternList kStylesheet("css");
 
 bool BoundActive(int32_t bound) { return bound >= 1 && bound <= 999; }
 
@@ -167,6 +168,7 @@ class Download {
   int SaveStylesheet(File& file, long firstRead);
   int SaveBinary(File& file, long firstRead);
   bool StartCssImageDispatch();
+  void SaveRepeats(const char* kind);
   int Fail(File* file = nullptr) {
     CloseFetch(remote_, false, file);
     return 0;
@@ -285,6 +287,7 @@ int Download::Run() {
   if (CurrentThreadCancelled()) return Fail();
   if (!saved) return WriteBroken(error);
   AppendLog(owner, Gbk("保存到：") + target_, LogPane::Save);
+  SaveRepeats(kind);
   if (stylesheet && !StartCssImageDispatch()) return Fail();
   CloseFetch(remote_, false, nullptr);
   return 1;
@@ -303,8 +306,10 @@ int Download::SaveStylesheet(File& file, long firstRead) {
   size_t textEnd = std::strlen(text.c_str());
   size_t written = 0;
   int error = 0;
+  // A stylesheet's links are relative to the stylesheet; a script's name files for the page.
+  const char* base = IsExactly(ext_, kStylesheet) ? item_->url : nullptr;
   RunEffect([&] {
-    written = WritePageLocalised(text.data(), &file, true);
+    written = WritePageLocalised(text.data(), &file, true, base);
     if (written && textEnd < text.size())
       written = file.Write(std::string_view(text).substr(textEnd)) ? written : 0;
     if (!file.Flush()) written = 0;
@@ -316,6 +321,22 @@ int Download::SaveStylesheet(File& file, long firstRead) {
   // Past the in-memory bound the rest is copied as it comes.
   if (text.size() >= kMaxLocalisedText && !SaveBinary(file, 0)) return 0;
   return 1;
+}
+
+// The page's later links to the same address name the file under their own numbers.
+void Download::SaveRepeats(const char* kind) {
+  for (int32_t seq : item_->repeatSeqs) {
+    std::string repeat = ResourcePath(kind, seq, SafeComponent(fileName_));
+    if (repeat == target_) continue;
+    int error = 0;
+    bool made = false;
+    RunEffect([&] {
+      made = LinkOrCopyFile(target_, repeat);
+      error = errno;
+    });
+    if (!made && !CurrentThreadCancelled())
+      ReportFailure(item_->owner, "文件保存", WriteFailure(error), repeat);
+  }
 }
 
 // The pictures the saved stylesheet added to g_cssImageList go to the dispatcher, which is

@@ -14,6 +14,7 @@
 
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
+#include "crawl/LinkBase.h"
 #include "crawl/LinkScheme.h"
 #include "crawl/TextMatch.h"
 #include "platform/FileSystem.h"
@@ -54,11 +55,12 @@ const std::string kWriterExtensionsText =
     std::string(patterns::kLocalisableDotted) + ETX + kUnlocalisedVideo;
 const PatternList kWriterExtensions(kWriterExtensionsText.c_str());
 const PatternList kUnlocalisedVideoList(kUnlocalisedVideo);
+const PatternList kImportedStylesheet(".css");
 
 class LocalisingWriter {
  public:
-  LocalisingWriter(File* file, bool stylesheet, const char* text)
-      : file_(file), stylesheet_(stylesheet), addressStarts_(text) {}
+  LocalisingWriter(File* file, bool stylesheet, const char* text, const char* address)
+      : file_(file), stylesheet_(stylesheet), address_(address), addressStarts_(text) {}
 
   size_t Run(char* text) {
     const char* start = text;
@@ -142,10 +144,14 @@ class LocalisingWriter {
 
   const char* WriteLocalName(const char* s, const char* q, int n) {
     const char* name = FileNameStart(s, q);
-    if (stylesheet_ && StartsWithAny(q, patterns::kPicturesDottedList)) {
+    if (stylesheet_ && (StartsWithAny(q, patterns::kPicturesDottedList) ||
+                        kImportedStylesheet.MatchAt(q) == n)) {
       // Numbered by the entry's place in the shared list, which is the number the picture
       // dispatcher saves it under, also when several stylesheets of a page name pictures.
+      // A stylesheet's links name files relative to the stylesheet, and what it imports is
+      // saved beside it like its pictures.
       std::string entry(s, q + n);
+      if (address_) entry = ResolveAgainst(entry, address_);
       entry += ETX;
       int number = 0;
       if (g_cssImageList.AppendIfAbsent(entry, &number) == EtxList::Append::Full) number = 0;
@@ -175,6 +181,7 @@ class LocalisingWriter {
 
   File* file_;
   bool stylesheet_;
+  const char* address_;
   AddressStartFinder addressStarts_;
   Counters counters_;
   size_t written_ = 0;
@@ -287,9 +294,9 @@ std::string CollisionFreePath(const std::string& firstPath) {
   }
 }
 
-size_t WritePageLocalised(char* text, File* file, bool stylesheet) {
+size_t WritePageLocalised(char* text, File* file, bool stylesheet, const char* address) {
   if (!text || !file || !file->IsOpen()) return 0;
-  return LocalisingWriter(file, stylesheet, text).Run(text);
+  return LocalisingWriter(file, stylesheet, text, address).Run(text);
 }
 
 }  // namespace zanbo

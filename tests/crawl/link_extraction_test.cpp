@@ -227,19 +227,24 @@ TEST_F(LinkExtractionTest, NumbersNeverWrapAndThePageAgreesWithTheScan) {
 
 class ResourceScanTest : public test::CrawlJobTest {};
 
+// Every link of the saved page names a file with the content, from one request.
 TEST_F(ResourceScanTest, ALinkTwiceOnAPageIsFetchedOnce) {
-  server_.Add("/p.htm", {.body = "<img src=\"a.jpg\"><img src='a.jpg'><img src=\"b.gif\">"});
+  server_.Add("/p.htm", {.body = "<img src=\"a.jpg\"><img src='a.jpg'><img src=\"b.gif\">"
+                                 "<img src=\"/a.jpg\">"});
   server_.Add("/a.jpg", {.contentType = "image/jpeg", .body = "A"});
   server_.Add("/b.gif", {.contentType = "image/gif", .body = "B"});
-  Want(0, 0, 1, 0, 0, 0);
+  Want(1, 0, 1, 0, 0, 0);
   ASSERT_EQ(RunPage(server_.Url("/p.htm")), 1);
   EXPECT_EQ(server_.RequestCount("/a.jpg"), 1);
-  EXPECT_EQ(test::FileText(SitePath("picture/1_a.jpg")), "A");
-  EXPECT_FALSE(PathExists(SitePath("picture/2_a.jpg")));
+  std::string saved = test::FileText(SitePath("p.htm"));
+  for (const char* name : {"1_a.jpg", "2_a.jpg", "4_a.jpg"}) {
+    EXPECT_NE(saved.find(std::string("picture\\") + name), std::string::npos) << name;
+    EXPECT_EQ(test::FileText(SitePath(std::string("picture/") + name)), "A") << name;
+  }
   EXPECT_EQ(test::FileText(SitePath("picture/3_b.gif")), "B");
   auto lines = Lines(LogPane::Download);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), Gbk("正在下载：a.jpg\n")), 1);
-  EXPECT_EQ(g_filesSaved, 2);
+  EXPECT_EQ(g_filesSaved, 3);
 }
 
 TEST_F(ResourceScanTest, WithNoKindWantedTheJobStillQueuesAndMakesFolders) {

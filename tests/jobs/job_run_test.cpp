@@ -269,7 +269,8 @@ TEST_F(JobRunTest, StopEndsTheRunAfterTheCurrentJob) {
   controller_.StartOrStop();  // Start while a job runs means Stop
   WaitForRunEnd(30);
   EXPECT_EQ(server_.RequestCount("/a.htm"), 0);
-  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了1个网页")), 0u);
+  EXPECT_EQ(LastDownloadLine().find(Gbk("下载已停止！共下载了1个网页")), 0u)
+      << "a stopped run is not reported as complete, and keeps its counts";
 }
 
 TEST_F(JobRunTest, BatchListRunsEachAddressWithoutQueueingLinks) {
