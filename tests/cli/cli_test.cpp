@@ -255,6 +255,7 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
   // A link to an archive is queued as a page too; its answer is no page, but it was reached.
   server_.Add("/z.htm", Page("<a href=\"z.zip\">Z</a>"));
   server_.Add("/z.zip", Resource("application/zip", "PK\x03\x04zip"));
+  server_.Add("/broken.htm", Page("<img src=\"missing.jpg\">"));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -263,7 +264,11 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
       {{server_.Url("/t.php?id=1")}, 0, "全部下载完成！共下载了1个网页，保存了2个文件。"},
       {{"-k", "picture", server_.Url("/")}, 0, "共下载了0个网页，保存了2个文件"},
       {{"-d", "1", server_.Url("/z.htm")}, 0, "全部下载完成！共下载了1个网页，保存了3个文件。"},
-      {{refused}, 3, "全部下载完成！共下载了0个网页，保存了0个文件。"},
+      // Every failure says why on stderr; the status tells network from server failures.
+      {{refused}, 4, "网页下载失败（连接被拒绝）："},
+      {{refused}, 4, "下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。"},
+      {{server_.Url("/nope.htm")}, 8, "网页下载失败（HTTP 404）："},
+      {{"-k", "page,picture", server_.Url("/broken.htm")}, 8, "文件下载失败（HTTP 404）："},
       {{"--filter", "t.php", server_.Url("/t.php?id=1")}, 3, "被过滤"},
       {{"--allow", "nothing-like-it", server_.Url("/")}, 3, "被过滤"},
       {{"-j", "8", server_.Url("/")}, 2, "下载速度"},
@@ -286,10 +291,10 @@ TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
   ExpectPlainOutputAndNoTrace();
 
   // A list whose second address cannot be reached: what could be saved is, and the status
-  // says something is missing.
+  // says the network failed.
   const std::string list = dir_ / "list.txt";
   std::ofstream(list) << server_.Url("/t.php?id=1") << "\r\n\n" << RefusedUrl() << "\n";
-  EXPECT_EQ(RunCli({"--list", list, "--json"}, dir_ / "batch2"), 1) << err_;
+  EXPECT_EQ(RunCli({"--list", list, "--json"}, dir_ / "batch2"), 4) << err_;
   EXPECT_NE(out_.find("\"pages\":1,"), std::string::npos) << out_;
   EXPECT_NE(out_.find("\"pages_unreachable\":1,"), std::string::npos) << out_;
 }
@@ -297,7 +302,7 @@ TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
 TEST_F(CliRunTest, AHungDownloadIsAbandonedAndCountsAsFailed) {
   server_.Add("/hang.htm", Page("<img src=\"never.jpg\"><img src=\"img/p.jpg\">"));
   server_.Add("/never.jpg", {.hang = true});
-  EXPECT_EQ(RunCli({"--json", server_.Url("/hang.htm")}, dir_ / "hang"), 1) << err_;
+  EXPECT_EQ(RunCli({"--json", server_.Url("/hang.htm")}, dir_ / "hang"), 4) << err_;
   EXPECT_NE(err_.find("保存了3个文件，有1个文件未能下载。"), std::string::npos) << err_;
   EXPECT_NE(out_.find("\"files_failed\":1"), std::string::npos) << out_;
 }

@@ -1,7 +1,5 @@
 // A disk that fills up while a data file is rewritten: the old file stays whole.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
@@ -12,30 +10,10 @@
 #include "persist/KeywordList.h"
 #include "persist/WindowStateFile.h"
 #include "support/FakeWindow.h"
+#include "support/FileSizeLimit.h"
 
 namespace zanbo::test {
 namespace {
-
-// No file of this process may grow past `bytes` while it lives: a write past the limit
-// fails (EFBIG) as on a full disk instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
 
 class FullDiskTest : public DataFolderTest {};
 
