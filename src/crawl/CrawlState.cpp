@@ -189,13 +189,19 @@ void StopAllCrawlThreads() {
 }
 
 int CrawlThreadsBusy() {
-  for (const auto& slot : g_resourceSlots)
-    if (Live(slot)) return 99;
-  if (Live(g_pageThread)) return 1;
-  if (Live(g_scanThread)) return 3;
-  if (Live(g_cssImageThread)) return 4;
-  if (Live(g_textThread)) return 5;
-  return 0;
+  for (;;) {
+    // A thread may start another and end while the records are looked at one by one: the
+    // look counts only when no thread ended during it.
+    const int ended = EndedWorkerThreads();
+    int busy = 0;
+    for (const auto& slot : g_resourceSlots)
+      if (!busy && Live(slot)) busy = 99;
+    if (!busy && Live(g_pageThread)) busy = 1;
+    if (!busy && Live(g_scanThread)) busy = 3;
+    if (!busy && Live(g_cssImageThread)) busy = 4;
+    if (!busy && Live(g_textThread)) busy = 5;
+    if (busy || EndedWorkerThreads() == ended) return busy;
+  }
 }
 
 void CopyField(char* field, size_t width, const char* text) {

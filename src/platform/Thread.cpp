@@ -100,10 +100,11 @@ ThreadHandle ThreadHandle::Start(std::function<int()> routine) {
       routine = nullptr;  // what it holds goes before the end is seen
       t_token = nullptr;
       state->result.store(result);
-      state->finished.store(true, std::memory_order_release);
       std::lock_guard lock(g_runningMutex);
       --g_running;
       ++g_ended;
+      // Counted before it shows as ended: whoever sees it ended also sees the count move.
+      state->finished.store(true, std::memory_order_release);
       g_runningChanged.notify_all();
     });
   } catch (const std::system_error&) {

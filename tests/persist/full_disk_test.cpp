@@ -9,6 +9,7 @@
 #include "persist/History.h"
 #include "persist/KeywordList.h"
 #include "persist/WindowStateFile.h"
+#include "platform/TextFile.h"
 #include "support/FakeWindow.h"
 #include "support/FileSizeLimit.h"
 
@@ -53,6 +54,18 @@ TEST_F(FullDiskTest, AFailedRewriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(PathExists(g_historyTempPath));
     EXPECT_FALSE(PathExists(c.path + ".tmp" + std::to_string(getpid())));
   }
+}
+
+// A record line that the disk cuts short is not left half-written: the file stays whole.
+TEST_F(FullDiskTest, AnAppendThatDoesNotFitLeavesTheFileWhole) {
+  const std::string path = g_historyPath + ".log";
+  WriteRaw(path, std::string(100, 'r') + "\r\n");
+  {
+    FileSizeLimit full(120);
+    EXPECT_FALSE(AppendToFile(path, std::string(50, 'x') + "\n", true));
+    EXPECT_TRUE(AppendToFile(path, "ok\n", true));
+  }
+  EXPECT_EQ(ReadRaw(path), std::string(100, 'r') + "\r\nok\r\n");
 }
 
 }  // namespace
