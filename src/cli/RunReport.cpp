@@ -41,7 +41,8 @@ std::string JsonSummary(const RunOutcome& o) {
                 "\"pages\":%d,\"files_saved\":%d,\"files_failed\":%d,\"pages_unreachable\":%d,"
                 "\"bytes\":%lld,\"seconds\":%.3f,\"stopped\":%s,\"exit_status\":%d",
                 o.totals.pagesFetched, o.totals.filesSaved, o.totals.filesFailed,
-                o.unreachablePages, o.bytes, o.seconds, o.interrupted ? "true" : "false",
+                o.unreachablePages, o.bytes, o.seconds,
+                o.interrupted || o.totals.stopped ? "true" : "false",
                 StatusOf(o));
   return "{" + std::string(figures) + ",\"save_folder\":" + JsonString(o.saveFolder) +
          ",\"summary\":" + JsonString(o.summary) + "}";

@@ -260,8 +260,8 @@ int Download::Run() {
   buffer[got] = '\0';
   if (StartsWithAny(buffer, "<html>\3<!") > 0) return Fail();
 
-  // A halted run starts no file: the save folder takes none.
-  if (RunHalted()) return Fail();
+  // A halted run starts no file: the save folder takes none. Counted, the halt said why.
+  if (RunHalted()) return WriteBroken(0);
   File file;
   int error = 0;
   RunEffect([&] {
@@ -316,8 +316,9 @@ int Download::SaveStylesheet(File& file, long firstRead) {
     error = errno;
   });
   if (CurrentThreadCancelled()) return Fail(&file);
-  // An empty text writes nothing without any fault of the disk.
-  if (!written) return textEnd == 0 && text.empty() ? Fail(&file) : WriteBroken(error, &file);
+  // A text that begins with a zero byte writes nothing, without any fault of the disk.
+  if (!written)
+    return textEnd == 0 ? Failed(OtherFailure("内容不是文本"), &file) : WriteBroken(error, &file);
   // Past the in-memory bound the rest is copied as it comes.
   if (text.size() >= kMaxLocalisedText && !SaveBinary(file, 0)) return 0;
   return 1;

@@ -21,6 +21,7 @@
 #include "platform/Gbk.h"
 #include "platform/Thread.h"
 #include "support/CrawlFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/CrawlJob.h"
 #include "support/FakeWindow.h"
 #include "support/TempDir.h"
@@ -280,6 +281,23 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
     EXPECT_NE((out_ + err_).find(c.said), std::string::npos) << out_ << err_;
     ExpectPlainOutputAndNoTrace();
   }
+}
+
+// A save folder that takes no more files stops the run with its reason and status 3.
+TEST_F(CliRunTest, ASaveFolderThatTakesNoMoreFilesStopsTheRun) {
+  server_.Add("/big.htm", Page("<a href=\"/a.htm\">a</a><img src=\"big.jpg\">"));
+  server_.Add("/big.jpg", Resource("image/jpeg", std::string(50000, 'j')));
+  int status;
+  {
+    test::FileSizeLimit full(16384);  // inherited by the program
+    status = RunCli({"-d", "1", server_.Url("/big.htm")}, dir_ / "full");
+  }
+  EXPECT_EQ(status, 3) << err_;
+  EXPECT_NE(err_.find("文件保存失败（无法写入：超出文件大小限制）："), std::string::npos) << err_;
+  EXPECT_NE(err_.find("保存目录无法写入，下载已停止。"), std::string::npos) << err_;
+  EXPECT_NE(out_.find("下载已停止！共下载了1个网页"), std::string::npos) << out_;
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 0);
+  EXPECT_EQ(FindFile(dir_ / "full", "1_big.jpg"), "");
 }
 
 TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
