@@ -453,18 +453,23 @@ TEST_F(JobRunTest, AStaleStampOfAnEarlierRunIsNotTimedOut) {
 }
 
 // Links that climb down and back up the tree name one page; links of other schemes are
-// neither fetched nor queued, and the saved page keeps them as they are.
+// neither fetched nor queued, and the saved page keeps them as they are; an extension in a
+// fragment makes no resource of a page.
 TEST_F(JobRunTest, APageHasOneAddressAndOtherSchemesAreNeverFetched) {
   server_.Add("/en/howto/p.htm",
               HtmlPage("<a href=\"../../fr/howto/q.htm\">fr</a><a href=\"./../howto/./p.htm\">p</a>"
                        "<a href=\"chrome://net-internals/#http2\">c</a>"
-                       "<a href=\"javascript:void(0)\">j</a><a href=\"mailto:me@127.0.0.1\">m</a>"));
+                       "<a href=\"javascript:void(0)\">j</a><a href=\"mailto:me@127.0.0.1\">m</a>"
+                       "<a href=\"itertools.html#itertools.zip\">z</a>"));
+  server_.Add("/en/howto/itertools.html", HtmlPage("itertools"));
   server_.Add("/fr/howto/q.htm",
               HtmlPage("<a href=\"../../en/howto/p.htm\">en</a><a href=\"../howto/q.htm\">fr</a>"));
   Run(server_.Url("/en/howto/p.htm"), 5);
   EXPECT_EQ(server_.RequestCount("/en/howto/p.htm"), 1);
   EXPECT_EQ(server_.RequestCount("/fr/howto/q.htm"), 1);
-  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了2个网页")), 0u)
+  EXPECT_EQ(server_.RequestCount("/en/howto/itertools.html"), 1) << "as a page, not an archive";
+  EXPECT_FALSE(PathExists(SiteFolder() + "/css/1_itertools.html#itertools.zip"));
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了3个网页")), 0u)
       << GbkToUtf8(LastDownloadLine());
   EXPECT_NE(test::FileText(SiteFolder() + "/p.htm").find("\"chrome://net-internals/#http2\""),
             std::string::npos);
