@@ -42,8 +42,7 @@ std::string JsonSummary(const RunOutcome& o) {
                 "\"bytes\":%lld,\"seconds\":%.3f,\"stopped\":%s,\"exit_status\":%d",
                 o.totals.pagesFetched, o.totals.filesSaved, o.totals.filesFailed,
                 o.unreachablePages, o.bytes, o.seconds,
-                o.interrupted || o.totals.stopped ? "true" : "false",
-                StatusOf(o));
+                o.interrupted || o.totals.stopped ? "true" : "false", StatusOf(o));
   return "{" + std::string(figures) + ",\"save_folder\":" + JsonString(o.saveFolder) +
          ",\"summary\":" + JsonString(o.summary) + "}";
 }

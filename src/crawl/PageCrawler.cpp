@@ -82,7 +82,9 @@ class PageFetch {
     BusyStamp stamp(g_pageThread);
     return remote_->Read(into, n);
   }
-  void Failed(const Failure& failure) { ReportFailure(task_->owner, "网页下载", failure, address_); }
+  void Failed(const Failure& failure) {
+    ReportFailure(task_->owner, "网页下载", failure, address_);
+  }
 
   CrawlTask* task_;
   char address_[kUrlSize] = {};

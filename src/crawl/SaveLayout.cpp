@@ -144,8 +144,8 @@ class LocalisingWriter {
 
   const char* WriteLocalName(const char* s, const char* q, int n) {
     const char* name = FileNameStart(s, q);
-    if (stylesheet_ && (StartsWithAny(q, patterns::kPicturesDottedList) ||
-                        kImportedStylesheet.MatchAt(q) == n)) {
+    if (stylesheet_ &&
+        (StartsWithAny(q, patterns::kPicturesDottedList) || kImportedStylesheet.MatchAt(q) == n)) {
       // Numbered by the entry's place in the shared list, which is the number the picture
       // dispatcher saves it under, also when several stylesheets of a page name pictures.
       // A stylesheet's links name files relative to the stylesheet, and what it imports is

@@ -299,10 +299,9 @@ void JobController::EndRun() {
   g_queueMode = 0;
   g_startUrl.clear();
   if (g_repeatCount == 0) g_repeatCount = kNoSchedule;
-  const RunTotals totals{g_pagesFetched,    g_filesSaved,     g_filesFailed,
-                         NowSeconds() - g_jobStartTime,
-                         g_networkFailures, g_serverFailures, g_writeFailures,
-                         stopRequested_ || RunHalted()};
+  const RunTotals totals{
+      g_pagesFetched,    g_filesSaved,     g_filesFailed,   NowSeconds() - g_jobStartTime,
+      g_networkFailures, g_serverFailures, g_writeFailures, stopRequested_ || RunHalted()};
   std::string line = SummarySentence(totals.stopped) + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);
   window_.RunEnded(totals);

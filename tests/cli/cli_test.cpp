@@ -21,9 +21,9 @@
 #include "platform/Gbk.h"
 #include "platform/Thread.h"
 #include "support/CrawlFixture.h"
-#include "support/FileSizeLimit.h"
 #include "support/CrawlJob.h"
 #include "support/FakeWindow.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/TestServer.h"
 

@@ -52,8 +52,7 @@ TEST_F(AddressTest, ResolveLink) {
       {"http://h/d/p.htm", "HTTP://o/z", "HTTP://o/z"},
       // Dot segments go (a ".." at the root stays there); the query and fragment stay.
       {"https://h/p", "../a?b#c", "https://h/a?b#c"},
-      {"http://h/en/howto/p.htm", "../../fr/howto/../../en/howto/a.htm",
-       "http://h/en/howto/a.htm"},
+      {"http://h/en/howto/p.htm", "../../fr/howto/../../en/howto/a.htm", "http://h/en/howto/a.htm"},
       {"http://h/d/p.htm", "./x/./y/../z.htm", "http://h/d/x/z.htm"},
       {"http://h/d/p.htm", "..", "http://h/"},
       {"http://h/d/e/p.htm", "../.", "http://h/d/"},

@@ -257,9 +257,9 @@ TEST_F(PageCrawlerHttpsTest, AcceptsAWrongDateOrHostButNotAnUnknownIssuer) {
     EXPECT_EQ(RunPage(url), c.result) << c.name;
     EXPECT_EQ(test::FileText(SitePath("s.htm")), c.result ? "<p>secure</p>" : "(missing)")
         << c.name;
-    EXPECT_EQ(Lines(LogPane::Download).back(),
-              c.result ? Gbk("网页下载完成！\n")
-                       : Gbk("网页下载失败（证书不受信任）：") + url + "\n")
+    EXPECT_EQ(
+        Lines(LogPane::Download).back(),
+        c.result ? Gbk("网页下载完成！\n") : Gbk("网页下载失败（证书不受信任）：") + url + "\n")
         << c.name;
   }
 }
@@ -301,9 +301,10 @@ TEST_F(PageCrawlerTest, APageIsKeptWholeUpToTheBufferAndCutPastIt) {
     EXPECT_NE(ReadWholeFile(g_queuePath).value_or("").find("/end.htm"), std::string::npos);
     bool cut = c.kept < c.bodyBytes;
     EXPECT_EQ(g_filesFailed, cut ? 1 : 0);
-    EXPECT_EQ(Lines(LogPane::Download).back(),
-              cut ? Gbk("网页下载失败（网页超过 64 MB，只保存了前 64 MB）：") + server_.Url(path) + "\n"
-                  : Gbk("网页下载完成！\n"));
+    EXPECT_EQ(
+        Lines(LogPane::Download).back(),
+        cut ? Gbk("网页下载失败（网页超过 64 MB，只保存了前 64 MB）：") + server_.Url(path) + "\n"
+            : Gbk("网页下载完成！\n"));
   }
 }
 

@@ -478,9 +478,8 @@ TEST_F(JobRunTest, APageHasOneAddressAndOtherSchemesAreNeverFetched) {
 // Every failed page or resource is counted and says why; an error answer saves nothing, and
 // a run whose start page failed is not reported as complete.
 TEST_F(JobRunTest, FailuresAreCountedWithTheirReasons) {
-  server_.Add("/pics.htm",
-              HtmlPage("<img src=\"http://127.0.0.1:1/a.jpg\"><img src=\"gone.gif\">"
-                       "<img src=\"img/logo.gif\">"));
+  server_.Add("/pics.htm", HtmlPage("<img src=\"http://127.0.0.1:1/a.jpg\"><img src=\"gone.gif\">"
+                                    "<img src=\"img/logo.gif\">"));
   struct Case {
     std::string address;
     std::vector<std::string> failures;
@@ -501,8 +500,7 @@ TEST_F(JobRunTest, FailuresAreCountedWithTheirReasons) {
     Run(c.address, 0);
     auto lines = window_.PaneLines(LogPane::Download);
     for (const auto& failure : c.failures)
-      EXPECT_NE(std::find(lines.begin(), lines.end(), Gbk(failure) + "\n"), lines.end())
-          << failure;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), Gbk(failure) + "\n"), lines.end()) << failure;
     EXPECT_EQ(LastDownloadLine().find(Gbk(c.summary)), 0u) << GbkToUtf8(LastDownloadLine());
   }
   EXPECT_FALSE(PathExists(SiteFolder() + "/nope.html"));
@@ -535,9 +533,10 @@ TEST_F(JobRunTest, ASaveFolderThatTakesNoMoreFilesHaltsTheRun) {
     auto lines = window_.PaneLines(LogPane::Download);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), Gbk("保存目录无法写入，下载已停止。\n")), 1)
         << c.path;
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [&](const std::string& line) { return line.starts_with(Gbk(c.failure)); }),
-              1)
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.starts_with(Gbk(c.failure)); }),
+        1)
         << c.path;
     EXPECT_EQ(LastDownloadLine().find(Gbk("下载已停止！")), 0u) << GbkToUtf8(LastDownloadLine());
   }
