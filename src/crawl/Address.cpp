@@ -17,6 +17,10 @@ namespace {
 const char kGenericSuffixes[] =
     ".com.org.gov.edu.mil.biz.name.info.mobi.pro.travel.museum.int.areo.post.rec.asia";
 
+// The pages of a batch list belong to different sites; links found further down a crawl
+// stay in the site of its start page.
+bool StartsNewSite() { return g_curDepth == 0 || g_queueMode == 1; }
+
 bool IsHttps(const char* address) { return StartsWithAny(address, "https://") == 8; }
 
 bool EndsWithSlash(const char* text) {
@@ -109,14 +113,20 @@ SplitResult SplitPageAddress(const char* address, std::string* pageName) {
     return SplitResult::Unusable;
 
   CopyField(g_host, kHostSize, host.c_str());
-  // The pages of a batch list belong to different sites; links found further down a crawl
-  // stay in the site of its start page.
-  if (g_curDepth == 0 || g_queueMode == 1)
-    CopyField(g_siteName, kHostSize, SiteNameOfHost(host).c_str());
+  if (StartsNewSite()) CopyField(g_siteName, kHostSize, SiteNameOfHost(host).c_str());
   CopyField(g_hostUrl, kHostSize, (scheme + host).c_str());
   CopyField(g_baseUrl, kBaseUrlSize, base.c_str());
   if (pageName) *pageName = wholeRest ? Gbk("网页.htm") : rest.substr(slash + 1);
   return SplitResult::Derived;
+}
+
+std::string SiteNameOfPage(const char* address) {
+  int n = address ? StartsWithAny(address, patterns::kSchemesList) : 0;
+  if (!StartsNewSite() || n < 7 || n >= static_cast<long>(std::strlen(address)) - 1)
+    return g_siteName;
+  std::string_view rest(address + n);
+  std::string_view host = rest.substr(0, rest.find('/'));
+  return host.empty() ? std::string(g_siteName) : SiteNameOfHost(std::string(host));
 }
 
 std::string MakeFolderName(const char* address) {

@@ -31,6 +31,10 @@ SplitResult SplitPageAddress(const char* address, std::string* pageName);
 // second-to-last one is a generic suffix (w.s.com.cn -> s.com.cn, w.s.co.uk -> s.co.uk).
 std::string SiteNameOfHost(const std::string& host);
 
+// The site name SplitPageAddress gives a page at this address, without deriving anything:
+// its host's at the start of a run and in a batch run, else the run's g_siteName.
+std::string SiteNameOfPage(const char* address);
+
 // A folder name made from the first 128 bytes of an address ("unknown" when empty).
 std::string MakeFolderName(const char* address);
 

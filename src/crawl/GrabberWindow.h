@@ -58,7 +58,8 @@ class GrabberWindow {
   virtual void SetTimer(int id, int intervalMs) = 0;
   virtual void KillTimer(int id) = 0;
 
-  // Shell actions: open a folder, a file or an address with the default program; power off.
+  // Shell actions: open a folder, a file or an address with the default program (when there
+  // is none, the window says so and names the path); power off.
   virtual void OpenWithShell(const std::string& gbkPathOrUrl) = 0;
   virtual void PowerOff() = 0;
 

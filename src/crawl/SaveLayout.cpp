@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "crawl/Address.h"
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
 #include "crawl/LinkBase.h"
@@ -215,6 +216,16 @@ std::string ResultFolderPath(const std::string& saveRoot, bool byType) {
   std::string path = saveRoot + "/" + SiteTopFolder();
   if (*g_siteFolder) path += "/" + std::string(g_siteFolder);
   return path;
+}
+
+std::string JobFolderPath(const char* address) {
+  if (g_classifyByType) return g_saveRoot + "/" + TypeTopFolder();
+  char site[kHostSize];
+  CopyField(site, kHostSize, SiteNameOfPage(address).c_str());
+  char folder[kSiteFolderSize];
+  CopyField(folder, kSiteFolderSize, SafeComponent(site).c_str());
+  std::string path = g_saveRoot + "/" + SiteTopFolder();
+  return *folder ? path + "/" + folder : path;
 }
 
 std::string FitFileName(const std::string& name, size_t keep, size_t reserve) {

@@ -83,6 +83,8 @@ void JobController::StartBatchRun() {
 // A Stop pressed before (even while idle) belongs to an earlier run.
 void JobController::BeginRun(uint8_t queueMode) {
   stopRequested_ = false;
+  // What the box goes back to at the run's end; a fresh run replaces it by its start address.
+  runAddress_ = window_.AddressText();
   g_queueMode = queueMode;
   g_queueOffset = 0;
   std::memset(g_hostUrl, 0, kHostSize);
@@ -140,8 +142,11 @@ JobController::StartResult JobController::TryStartJob() {
       return StartResult::Refused;
     RefreshRecentAddresses(window_);
   }
+  if (g_queueMode == 0) runAddress_ = address_;
   window_.SetAddressText(address_);
   window_.ClearPanes();
+  // Pane only: the record files are the site's, and this job's site folder may not exist yet.
+  window_.AppendToPane(LogPane::Download, Gbk("文件保存在：") + JobFolderPath(address_) + "\n");
   if (!LaunchCrawlThreads()) {
     window_.ShowMessage("Error");
     return StartResult::Failed;
@@ -205,6 +210,8 @@ bool JobController::LaunchCrawlThreads() {
 }
 
 bool JobController::Shutdown(int timeoutMs) {
+  // The window state saved after this keeps the run's address, not the page last fetched.
+  if (g_jobRunning) window_.SetAddressText(runAddress_);
   shuttingDown_ = true;
   g_watchdogThread.hThread.TerminateAndClear();
   StopAllCrawlThreads();
@@ -293,6 +300,8 @@ void JobController::EndOfList() {
 void JobController::EndRun() {
   // Closing the window ends the run without a summary.
   if (shuttingDown_) return;
+  // Before the run is over: a Start pressed then must not crawl from the last page fetched.
+  window_.SetAddressText(runAddress_);
   g_jobRunning = false;
   window_.SetStartCaption(Gbk("开始"));
   g_queueOffset = 0;

@@ -1,6 +1,9 @@
 // The job logic of the main window: starting a job, ending it and taking the next address
 // of the run, the Start and Stop commands, and opening the result folder. Written once
-// against GrabberWindow; the Qt window and the tests drive it alike.
+// against GrabberWindow; the Qt window and the tests drive it alike. During a run the address
+// box shows each page as its job starts; at the run's end it shows the run's start address
+// again (after a batch run: what it showed before the run). Each job's first pane line
+// names the folder it saves into.
 //
 // StartJob and the commands run on the window's thread for the first job of a run and on a
 // NextJobThread for later ones; FinishJob runs on the watchdog thread (or the thread that
@@ -74,6 +77,9 @@ class JobController {
   GrabberWindow& window_;
   const JobTimings timings_;
   char address_[kUrlSize] = {};
+  // The address box's text for the end of the run: a fresh run's start address, or what the
+  // box held before a batch run. Written before the run's threads start, read at its end.
+  std::string runAddress_;
   std::atomic<bool> autoShutdown_{false};
   std::atomic<bool> shuttingDown_{false};
   // Set by Stop until the next start: the page thread of the current job may still queue

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,19 @@ bool MakeFolderTree(std::string_view gbkPath) {
   std::error_code ec;
   fs::create_directories(fs::path(NativePath(gbkPath)), ec);
   return IsFolder(gbkPath);
+}
+
+// Permission bits alone cannot tell: root passes every access check, while a read-only
+// mount or a kernel folder such as /proc refuses even root. So a file is made and removed.
+bool CanWriteIn(std::string_view gbkFolder) {
+  if (!MakeFolderTree(gbkFolder)) return false;
+  std::string probe = NativePath(gbkFolder) + "/.zanbo-write-test-XXXXXX";
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  const bool written = ::write(fd, "z", 1) == 1;
+  const bool closed = ::close(fd) == 0;
+  ::unlink(probe.c_str());
+  return written && closed;
 }
 
 bool RemoveFile(std::string_view gbkPath) {

@@ -14,6 +14,9 @@ bool PathExists(std::string_view gbkPath);
 bool IsFolder(std::string_view gbkPath);
 bool MakeFolder(std::string_view gbkPath);      // one level; true when it exists afterwards
 bool MakeFolderTree(std::string_view gbkPath);  // with its parents
+// Makes the folder with its parents when missing, then writes and removes a small file in
+// it: true when files can be saved there.
+bool CanWriteIn(std::string_view gbkFolder);
 bool RemoveFile(std::string_view gbkPath);
 bool RemoveFolderTree(std::string_view gbkPath);
 bool RenamePath(std::string_view from, std::string_view to);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "persist/DataPaths.h"
@@ -43,6 +45,11 @@ namespace {
 constexpr int kTemplateWidth = 592, kTemplateHeight = 421;
 
 constexpr int kShutdownBudgetMs = 10000;
+
+// The painted icons in their order: select all, select none and the six kinds.
+const QString kIconNames[KindIcons::kCount] = {
+    QStringLiteral("全选"), QStringLiteral("不选"), QStringLiteral("网页"), QStringLiteral("文本"),
+    QStringLiteral("图片"), QStringLiteral("音乐"), QStringLiteral("动画"), QStringLiteral("视频")};
 
 void SetBase(QWidget* widget, QColor colour) {
   QPalette palette = widget->palette();
@@ -83,7 +90,8 @@ CGrabberDlg::CGrabberDlg(const Services& services)
   CreateStatusBar();
   m_tray = new TrayIcon(
       this, m_appIcon, [this](int id) { PostCommand(id); },
-      [] { return g_windowState.floatingShown != 0; });
+      [] { return g_windowState.floatingShown != 0; },
+      m_services.notificationArea.value_or(TrayIcon::AreaAvailable()));
   connect(m_tray, &TrayIcon::Clicked, this, &CGrabberDlg::ToggleMainWindow);
   m_services.floatWnd->SetMainWindow(this);
 }
@@ -125,8 +133,8 @@ void CGrabberDlg::CreateControls() {
   m_depthBox->resize(m_depthBox->width(), m_depthBox->sizeHint().height());
 
   // The two radio buttons start a group each: the handlers decide which is checked.
-  m_selectAll = new QRadioButton(QStringLiteral("全选"), m_client);
-  m_selectNone = new QRadioButton(QStringLiteral("不选"), m_client);
+  m_selectAll = new QRadioButton(kIconNames[0], m_client);
+  m_selectNone = new QRadioButton(kIconNames[1], m_client);
   place(m_selectAll, ctl::kSelectAll, 30, 89, 10, 10);
   place(m_selectNone, ctl::kSelectNone, 30, 125, 10, 10);
   for (QRadioButton* radio : {m_selectAll, m_selectNone}) radio->setAutoExclusive(false);
@@ -134,11 +142,14 @@ void CGrabberDlg::CreateControls() {
   connect(m_selectNone, &QRadioButton::clicked, this, [this] { OnCommand(cmd::kSelectNone); });
 
   // Only as wide as their box, so the captions never show: the window paints icons instead.
-  const char* kindCaptions[6] = {"网页", "文本", "图片", "音乐", "动画", "视频"};
   for (int k = 0; k < 6; ++k) {
-    m_kinds[k] = new QCheckBox(QString::fromUtf8(kindCaptions[k]), m_client);
+    m_kinds[k] = new QCheckBox(kIconNames[2 + k], m_client);
     place(m_kinds[k], ctl::kKinds[k], 30, 161 + 36 * k, 10, 10);
   }
+  // The captions do not show, so the buttons and their icons name themselves on hover.
+  m_selectAll->setToolTip(kIconNames[0]);
+  m_selectNone->setToolTip(kIconNames[1]);
+  for (int k = 0; k < 6; ++k) m_kinds[k]->setToolTip(kIconNames[2 + k]);
 
   for (int pane = 0; pane < 2; ++pane) {
     m_panes[pane] = new QPlainTextEdit(m_client);
@@ -178,6 +189,8 @@ void CGrabberDlg::CreateStatusBar() {
   m_statusBar = new StatusBarParts(m_client, {100, 600});
   for (int part = 0; part < 3; ++part) m_statusParts[part] = m_statusBar->Part(part);
   m_statusParts[2]->setText(QStringLiteral("欢迎访问Zanbo工作室网站：") + MakerSiteAddress());
+  // At the smallest window the welcome line would be cut off at part 1's fixed edge.
+  m_statusBar->SetLastPartMinimum(m_statusParts[2]->sizeHint().width());
   m_statusBar->setGeometry(0, m_client->height() - 20, m_client->width() - 2, 20);
   LayOutControls(m_client->size());
 }
@@ -211,6 +224,14 @@ bool CGrabberDlg::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == m_client && event->type() == QEvent::Paint) {
     QPainter painter(m_client);
     m_kindIcons.Paint(painter);
+  } else if (watched == m_client && event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const int icon = KindIcons::IconAt(help->pos());
+    if (icon >= 0)
+      QToolTip::showText(help->globalPos(), kIconNames[icon], m_client);
+    else
+      QToolTip::hideText();
+    return true;
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -277,6 +298,11 @@ void CGrabberDlg::done(int result) {
   // From here on no worker waits for this window, and no question stays open.
   m_gate.Close();
   for (QMessageBox* box : findChildren<QMessageBox*>()) box->reject();
+  // The program ends with this window. Its companions go with it now, while the event loop
+  // still shows that on screen: the shutdown that follows may take seconds, and a floating
+  // window left behind would answer nothing.
+  m_services.floatWnd->hide();
+  m_services.browser->hide();
   QDialog::done(result);
 }
 

@@ -60,6 +60,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
     // its captions only.
     int toolbarNormalBitmap = 133;
     int toolbarHotBitmap = 134;
+    // Whether the desktop has a notification area for the tray icon; unset: ask it.
+    std::optional<bool> notificationArea;
   };
 
   // The companions must outlive the window.

@@ -133,8 +133,14 @@ void CGrabberDlg::KillTimer(int id) {
   OnWindowThread([this, id] { m_timers[id - 1]->stop(); });
 }
 
+// Without a program to open it the user would be left with nothing: the box names the path,
+// so the saved files can still be found.
 void CGrabberDlg::OpenWithShell(const std::string& gbkPathOrUrl) {
-  OnWindowThread([this, target = FromGbk(gbkPathOrUrl)] { m_services.desktop->Open(target); });
+  OnWindowThread([this, target = FromGbk(gbkPathOrUrl)] {
+    if (!m_services.desktop->Open(target))
+      m_services.prompts->Message(this,
+                                  QStringLiteral("没有可以打开它的程序，请自行打开：\n") + target);
+  });
 }
 
 void CGrabberDlg::PowerOff() {

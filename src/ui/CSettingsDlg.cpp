@@ -1,6 +1,7 @@
 #include "ui/CSettingsDlg.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "persist/DataPaths.h"
 #include "persist/SettingsRecord.h"
+#include "platform/FileSystem.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/DialogTemplate.h"
 #include "ui/FolderChooser.h"
@@ -144,6 +147,8 @@ void CSettingsDlg::ShowRecord(const SettingsRecord& record) {
   m_speed = record.threadCount >= 1 && record.threadCount <= 7 ? record.threadCount : 7;
   m_speedField->setText(QString::number(m_speed));
   m_folder->setText(FromGbk(SaveFolder(record)));
+  // An empty setting means the default folder: show where files will really go.
+  m_folder->setPlaceholderText(FromGbk(DefaultSaveFolder()));
 
   bool anyBound = false;
   for (int row = 0; row < 3; ++row) {
@@ -186,9 +191,13 @@ bool CSettingsDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+// The browser starts at the folder the field shows, or at home when that is gone: never at
+// a folder visited earlier, which may be one whose files cannot be read safely.
 void CSettingsDlg::ChooseFolder() {
+  QString start = m_folder->text().isEmpty() ? m_folder->placeholderText() : m_folder->text();
+  if (!IsFolder(ToGbk(start))) start = QDir::homePath();
   const QString chosen =
-      m_folders.ChooseFolder(this, QStringLiteral("选择网站保存的文件夹"), m_folder->text());
+      m_folders.ChooseFolder(this, QStringLiteral("选择网站保存的文件夹"), start);
   if (chosen.isEmpty()) return;
   if (const QString problem = FolderProblem(chosen); !problem.isEmpty()) {
     m_prompts.Message(this, problem);
@@ -232,6 +241,11 @@ void CSettingsDlg::accept() {
   const QString folder = m_folder->text();
   if (const QString problem = FolderProblem(folder); !problem.isEmpty()) {
     m_prompts.Message(this, problem);
+    return;
+  }
+  if (!folder.isEmpty() && !CanWriteIn(ToGbk(folder))) {
+    m_prompts.Message(this,
+                      QStringLiteral("无法在文件夹“%1”中保存文件，请选择其他文件夹！").arg(folder));
     return;
   }
   SetSaveFolder(record, ToGbk(folder));

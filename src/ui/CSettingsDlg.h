@@ -35,7 +35,9 @@ class CSettingsDlg : public QDialog {
   CSettingsDlg(Prompts& prompts, FolderChooser& folders, QWidget* parent = nullptr);
 
  public slots:
-  void accept() override;  // validate and save; stays open on a refusal or a write error
+  // Validates and saves; stays open on a refusal or a write error. A save folder is made
+  // when missing and refused when no file can be written in it.
+  void accept() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -65,6 +65,8 @@ CUrlListDlg::CUrlListDlg(QWidget* parent, bool timed, Prompts& prompts, ListFile
   m_listFont.setWeight(QFont::Normal);
   m_list->setFont(m_listFont);
   m_editor->setFont(m_listFont);
+  // The header speaks in the dialog's font, not in the big one of the rows.
+  m_list->horizontalHeader()->setFont(font());
   m_list->setShowGrid(true);
 
   if (m_timed) {

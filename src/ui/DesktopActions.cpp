@@ -7,10 +7,10 @@
 
 namespace zanbo {
 
-void SystemDesktopActions::Open(const QString& pathOrUrl) {
+bool SystemDesktopActions::Open(const QString& pathOrUrl) {
   const QUrl url = pathOrUrl.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(pathOrUrl)
                                                           : QUrl(pathOrUrl, QUrl::TolerantMode);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 void SystemDesktopActions::PowerOff() {

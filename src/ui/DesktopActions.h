@@ -10,16 +10,16 @@ namespace zanbo {
 class DesktopActions {
  public:
   virtual ~DesktopActions() = default;
-  // A path ("/home/u/下载/site") or an address ("http://...", "about:blank"). Failures are
-  // not reported.
-  virtual void Open(const QString& pathOrUrl) = 0;
+  // A path ("/home/u/下载/site") or an address ("http://...", "about:blank"). False when
+  // the desktop has no program to open it with; the caller decides whether to say so.
+  virtual bool Open(const QString& pathOrUrl) = 0;
   virtual void PowerOff() = 0;
 };
 
 // QDesktopServices for opening; "systemctl poweroff" (logind) for powering off.
 class SystemDesktopActions : public DesktopActions {
  public:
-  void Open(const QString& pathOrUrl) override;
+  bool Open(const QString& pathOrUrl) override;
   void PowerOff() override;
 };
 

@@ -33,3 +33,14 @@ void KindIcons::Paint(QPainter& painter) const {
 }
 
 }  // namespace zanbo
+
+namespace zanbo {
+
+int KindIcons::IconAt(QPoint point) {
+  for (int k = 0; k < kCount; ++k) {
+    if (QRect(kLeft, kFirstTop + kStep * k, 32, 32).contains(point)) return k;
+  }
+  return -1;
+}
+
+}  // namespace zanbo

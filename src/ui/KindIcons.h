@@ -26,6 +26,8 @@ class KindIcons {
 
   // Draws every loaded icon at (10, 132 + 58 k); empty ones are skipped.
   void Paint(QPainter& painter) const;
+  // The index of the icon whose 32 x 32 square holds the point, else -1.
+  static int IconAt(QPoint point);
 
  private:
   std::array<QPixmap, kCount> m_icons;

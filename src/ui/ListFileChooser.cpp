@@ -1,7 +1,8 @@
 #include "ui/ListFileChooser.h"
 
 #include <QFileDialog>
-#include <QMessageBox>
+
+#include "ui/MessageBoxes.h"
 
 namespace zanbo {
 namespace {
@@ -31,9 +32,9 @@ QString SystemListFileChooser::OpenFileName(QWidget* parent, const QString& sugg
 }
 
 bool SystemListFileChooser::ConfirmOverwrite(QWidget* parent) {
-  return QMessageBox::question(parent, QStringLiteral("文件已经存在"),
-                               QStringLiteral("该文件已经存在，确信要覆盖吗？"),
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return ShowMessageBox(parent, QMessageBox::Question, QStringLiteral("文件已经存在"),
+                        QStringLiteral("该文件已经存在，确信要覆盖吗？"),
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace zanbo

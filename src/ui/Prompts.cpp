@@ -1,18 +1,17 @@
 #include "ui/Prompts.h"
 
-#include <QMessageBox>
-
+#include "ui/MessageBoxes.h"
 #include "ui/WindowTitle.h"
 
 namespace zanbo {
 
 void MessageBoxPrompts::Message(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, WindowTitle(), text);
+  ShowMessageBox(parent, QMessageBox::Information, WindowTitle(), text, QMessageBox::Ok);
 }
 
 bool MessageBoxPrompts::AskYesNo(QWidget* parent, const QString& text) {
-  return QMessageBox::question(parent, WindowTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return ShowMessageBox(parent, QMessageBox::Question, WindowTitle(), text,
+                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace zanbo

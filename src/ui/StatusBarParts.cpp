@@ -22,11 +22,23 @@ StatusBarParts::StatusBarParts(QWidget* parent, std::vector<int> rightEdges)
   }
 }
 
+void StatusBarParts::SetLastPartMinimum(int width) {
+  m_lastPartMinimum = width;
+  LayOutParts();
+}
+
 void StatusBarParts::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  LayOutParts();
+}
+
+void StatusBarParts::LayOutParts() {
+  const int lastLeft = width() - m_lastPartMinimum;
   int left = 0;
   for (size_t part = 0; part < m_parts.size(); ++part) {
-    const int right = part < m_rightEdges.size() ? m_rightEdges[part] : width();
+    const int right = part < m_rightEdges.size()
+                          ? std::max(left, std::min(m_rightEdges[part], lastLeft))
+                          : width();
     m_parts[part]->setGeometry(left, 0, std::max(0, right - left), height());
     left = right;
   }

@@ -6,8 +6,10 @@
 
 namespace zanbo {
 
+bool TrayIcon::AreaAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
 TrayIcon::TrayIcon(QObject* parent, const QIcon& icon, std::function<void(int)> send,
-                   std::function<bool()> floatingShown)
+                   std::function<bool()> floatingShown, bool areaAvailable)
     : QObject(parent) {
   auto add = [&](int commandId, const QString& text) {
     QAction* action = m_menu.addAction(text);
@@ -23,7 +25,7 @@ TrayIcon::TrayIcon(QObject* parent, const QIcon& icon, std::function<void(int)> 
   connect(&m_menu, &QMenu::aboutToShow, this,
           [floating, floatingShown] { floating->setChecked(floatingShown()); });
 
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+  if (!areaAvailable) return;
   m_icon = new QSystemTrayIcon(icon, this);
   m_icon->setToolTip(QStringLiteral("Zanbo网页下载器\n单击：显示/隐藏窗口\n右键：弹出菜单"));
   m_icon->setContextMenu(&m_menu);

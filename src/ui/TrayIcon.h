@@ -17,9 +17,11 @@ class TrayIcon : public QObject {
   Q_OBJECT
 
  public:
-  // floatingShown tells the menu whether to check "悬浮窗" each time it opens.
+  // floatingShown tells the menu whether to check "悬浮窗" each time it opens; without a
+  // notification area (areaAvailable false) there is no icon.
   TrayIcon(QObject* parent, const QIcon& icon, std::function<void(int commandId)> send,
-           std::function<bool()> floatingShown);
+           std::function<bool()> floatingShown, bool areaAvailable);
+  static bool AreaAvailable();  // as the desktop says
   ~TrayIcon() override;
 
   // True while the icon is in a notification area: only then may the main window hide.

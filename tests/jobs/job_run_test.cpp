@@ -321,6 +321,8 @@ TEST_F(JobRunTest, BatchRunSavesEachAddressInItsOwnSiteFolder) {
   EXPECT_TRUE(PathExists(other + "/b.htm"));
   EXPECT_FALSE(PathExists(other + "/a.htm"));
   EXPECT_TRUE(PathExists(other + "/text/b.txt"));
+  // The last job, back on the first site after the other one, names that site's folder.
+  EXPECT_EQ(window_.PaneLines(LogPane::Download).front(), Gbk("文件保存在：") + loopback + "\n");
   std::string otherRecords = test::FileText(other + "/" + Gbk("下载记录.txt"));
   EXPECT_NE(otherRecords.find("http://" + otherHost + "/b.php?id=1"), std::string::npos);
   // The next job's start line is logged before its page names the site; the page's own

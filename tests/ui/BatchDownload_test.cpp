@@ -52,8 +52,11 @@ class BatchDownloadTest : public QObject {
       SetRows(dialog, {Url(server, "/a.htm"), Url(server, "/b.htm")});
       dialog.accept();
     });
+    f.AddressBox()->setEditText(QStringLiteral("www.typed.example"));
     f.Control<QAction>(cmd::kBatchDownload)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount("/b.htm") == 1 && !g_jobRunning, kRunBudgetMs);
+    // The box showed each address of the list and shows what it held before the run again.
+    QTRY_COMPARE(f.AddressBox()->currentText(), QStringLiteral("www.typed.example"));
     QCOMPARE(server.RequestCount("/a.htm"), 1);
     QCOMPARE(server.RequestCount("/"), 0);
     QVERIFY(!PathExists(g_queuePath));

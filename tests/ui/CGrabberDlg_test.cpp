@@ -1,16 +1,22 @@
 #include "ui/CGrabberDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <chrono>
 #include <thread>
 
 #include "MainWindowFixture.h"
+#include "crawl/Address.h"
 #include "crawl/CrawlState.h"
 #include "persist/WindowStateFile.h"
 #include "platform/Gbk.h"
@@ -18,6 +24,7 @@
 #include "support/TestServer.h"
 #include "ui/CFilterDlg.h"
 #include "ui/CSettingsDlg.h"
+#include "ui/Prompts.h"
 #include "ui/SkinColours.h"
 #include "ui/controls/CSkinToolBar.h"
 
@@ -126,6 +133,16 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(server.RequestCount("/b.htm"), 1);
     QCOMPARE(f.AddressBox()->itemText(0), url);  // the recent list
     QVERIFY(f.prompts.messages.isEmpty());
+    // The box showed each page during the run and shows the start address again after it,
+    // so that Enter crawls what the user typed; the last job's first line says where the
+    // files went.
+    QCOMPARE(f.AddressBox()->currentText(), url);
+    const std::string host = server.Url("/").substr(7, server.Url("/").size() - 8);
+    const std::string folder =
+        f.SaveFolder() + "/" + Gbk("Zanbo网站保存") + "/" + SafeComponent(SiteNameOfHost(host));
+    QCOMPARE(download.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("文件保存在：") + Utf8(folder));
+    QVERIFY(PathExists(folder + "/b.htm"));
   }
 
   // Start during a run is Stop: no further page is taken, the run ends with its summary.
@@ -464,27 +481,63 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(finished[0][0].toInt(), 2);
   }
 
-  void closeActionFollowsTheSettings_data() {
+  // The close box with a timed download waiting: "退出程序" (0, and any value but 1) ends
+  // the program and takes the floating window along; "最小化到托盘区" hides the window to
+  // the notification area, or minimises it where there is none, and the schedule goes on.
+  // A double click on the floating window's bars brings it back.
+  void theCloseBoxFollowsTheCloseAction_data() {
     QTest::addColumn<int>("closeAction");
-    QTest::addColumn<bool>("ends");
-    QTest::newRow("0: exit") << 0 << true;
-    QTest::newRow("1: to the tray (minimised without one)") << 1 << false;
-    QTest::newRow("2: exit") << 2 << true;
+    QTest::addColumn<bool>("notificationArea");
+    for (bool area : {true, false}) {
+      const char* where = area ? "with a notification area" : "without a notification area";
+      for (int action : {0, 1, 2}) QTest::addRow("%d, %s", action, where) << action << area;
+    }
   }
-  void closeActionFollowsTheSettings() {
+  void theCloseBoxFollowsTheCloseAction() {
     QFETCH(int, closeAction);
-    QFETCH(bool, ends);
+    QFETCH(bool, notificationArea);
     MainWindowFixture f;
-    CGrabberDlg& window = f.Open();
+    WindowState state;
+    state.repeatCount = 3;
+    state.timedStarted = 1;
+    StoreWindowState(state);
+    QVERIFY(WriteWholeFile(g_queuePath, "1\x07http://a.example/\x03"));
     SettingsRecord settings;
     SetSaveFolder(settings, f.SaveFolder());
     settings.closeToTray = static_cast<uint8_t>(closeAction);
     QVERIFY(WriteSettingsRecord(settings));
+    f.floatWnd.show();
+    CGrabberDlg& window = f.Open(133, notificationArea);
+    auto* schedule = window.findChild<QTimer*>(QStringLiteral("timer1"));
+    QVERIFY(schedule->isActive());
     QSignalSpy finished(&window, &QDialog::finished);
 
+    window.close();
+    if (closeAction != 1) {
+      QCOMPARE(finished.size(), 1);
+      QCOMPARE(finished[0][0].toInt(), 2);
+      QVERIFY(!window.isVisible());
+      QVERIFY(!f.floatWnd.isVisible());
+      return;
+    }
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(schedule->isActive());
+    QVERIFY(f.floatWnd.isVisible());
+    if (notificationArea)
+      QVERIFY(!window.isVisible());
+    else
+      QVERIFY(window.isMinimized());
+
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(100, 10),
+                            QPointF(f.floatWnd.mapToGlobal(QPoint(100, 10))), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&f.floatWnd, &doubleClick);
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    // Escape is the close box too.
     QTest::keyClick(&window, Qt::Key_Escape);
-    QCOMPARE(finished.size(), ends ? 1 : 0);
-    QCOMPARE(window.isMinimized(), !ends);
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(notificationArea ? !window.isVisible() : window.isMinimized());
   }
 
   void skinAndKindIconsArePainted() {
@@ -593,8 +646,85 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(server.RequestCount("/a.htm"), 1);
     QCOMPARE(server.RequestCount("/b.htm"), 0);
     const std::string byType = f.SaveFolder() + "/" + Gbk("Zanbo网站分类");
+    QCOMPARE(f.Pane(ctl::kDownloadPane).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("文件保存在：") + Utf8(byType));
     QVERIFY(PathExists(byType + "/a.htm"));
     QVERIFY(PathExists(byType + "/picture/1_p.gif"));
+  }
+
+  // Without a program to open folders, "查看结果" names the folder instead of doing nothing.
+  void viewResultsWithoutAnOpenerNamesTheFolder() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    f.desktop.hasOpener = false;
+    QVERIFY(window.OnCommand(cmd::kViewResults));
+    const QString folder = Utf8(f.SaveFolder() + "/" + Gbk("Zanbo网站保存"));
+    QCOMPARE(f.desktop.opened, QStringList{folder});
+    QCOMPARE(f.prompts.messages,
+             QStringList{QStringLiteral("没有可以打开它的程序，请自行打开：\n") + folder});
+  }
+
+  // The option buttons show no caption: they and their icons name themselves on hover.
+  void optionButtonsAndTheirIconsHaveTips() {
+    MainWindowFixture f;
+    f.Open();
+    const QStringList names = {QStringLiteral("全选"), QStringLiteral("不选"),
+                               QStringLiteral("网页"), QStringLiteral("文本"),
+                               QStringLiteral("图片"), QStringLiteral("音乐"),
+                               QStringLiteral("动画"), QStringLiteral("视频")};
+    const int ids[8] = {ctl::kSelectAll, ctl::kSelectNone, ctl::kKinds[0], ctl::kKinds[1],
+                        ctl::kKinds[2],  ctl::kKinds[3],   ctl::kKinds[4], ctl::kKinds[5]};
+    QWidget* client = f.Control<QPlainTextEdit>(ctl::kDownloadPane)->parentWidget();
+    for (int k = 0; k < 8; ++k) {
+      QCOMPARE(f.Control<QAbstractButton>(ids[k])->toolTip(), names[k]);
+      const QPoint icon(10 + 16, 132 + 58 * k + 16);
+      QHelpEvent hover(QEvent::ToolTip, icon, client->mapToGlobal(icon));
+      QApplication::sendEvent(client, &hover);
+      QTRY_COMPARE(QToolTip::text(), names[k]);
+    }
+    const QPoint between(26, 132 + 40);
+    QHelpEvent off(QEvent::ToolTip, between, client->mapToGlobal(between));
+    QApplication::sendEvent(client, &off);
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+  }
+
+  // At the smallest window the welcome line is not cut off: part 1 gives way.
+  void theWelcomeLineFitsTheSmallestWindow() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    window.resize(window.minimumSize());
+    QCoreApplication::processEvents();
+    auto* welcome = window.findChild<QLabel*>(QStringLiteral("statusPart2"));
+    auto* part1 = window.findChild<QLabel*>(QStringLiteral("statusPart1"));
+    QVERIFY(welcome->width() >= welcome->sizeHint().width());
+    QCOMPARE(part1->geometry().right() + 1, welcome->geometry().left());
+    QCOMPARE(welcome->geometry().right() + 1, welcome->parentWidget()->width());
+    // The status bar ends at the client's bottom edge: no strip below it.
+    QCOMPARE(welcome->parentWidget()->geometry().bottom() + 1,
+             welcome->parentWidget()->parentWidget()->height());
+  }
+
+  // A message box has a close button only and room for the program's whole title, so the
+  // window manager need not shorten it.
+  void messageBoxesShowTheWholeTitle() {
+    MessageBoxPrompts prompts;
+    Qt::WindowFlags flags;
+    QString title;
+    int width = 0;
+    int titleWidth = 0;
+    AnswerModalDialog<QMessageBox>([&](QMessageBox& box) {
+      flags = box.windowFlags();
+      title = box.windowTitle();
+      width = box.width();
+      titleWidth = box.fontMetrics().horizontalAdvance(title);
+      box.accept();
+    });
+    prompts.Message(nullptr, QStringLiteral("好"));
+    QCOMPARE(title, QStringLiteral("Zanbo网页下载器3.3"));
+    QVERIFY(!(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY2(width >= titleWidth + 100,
+             qPrintable(QStringLiteral("%1 %2").arg(width).arg(titleWidth)));
   }
 };
 

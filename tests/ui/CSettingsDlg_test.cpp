@@ -1,6 +1,10 @@
 #include "ui/CSettingsDlg.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,6 +13,8 @@
 #include "DialogFixture.h"
 #include "persist/SettingsRecord.h"
 #include "platform/Gbk.h"
+#include "ui/FolderChooser.h"
+#include "ui/GbkText.h"
 #include "ui/controls/UpDownControl.h"
 
 using namespace zanbo;
@@ -102,7 +108,8 @@ class CSettingsDlgTest : public QObject {
       record.picMinKb[0] = static_cast<uint8_t>(c.picMin / 255);
       record.picMinKb[1] = static_cast<uint8_t>(c.picMin % 255);
       EncodeBase255(c.picMax, record.picMaxKb);
-      SetSaveFolder(record, "/srv/" + Gbk("网站"));
+      const std::string folder = f.dir / Gbk("网站");
+      SetSaveFolder(record, folder);
       QVERIFY(WriteSettingsRecord(record));
       Dialog d(f);
       QVERIFY2(d.Text(kSpeed) == QString::fromUtf8(c.speedShown), c.what);
@@ -114,7 +121,7 @@ class CSettingsDlgTest : public QObject {
       QVERIFY2(d.Text(kPicMax) == QString::fromUtf8(c.picMaxShown), c.what);
       QVERIFY2(d.Checked(kLimit) == c.limited, c.what);
       QVERIFY2(d.Field(kPicMin)->isReadOnly() == !c.limited, c.what);
-      QVERIFY2(d.Text(kFolder) == QStringLiteral("/srv/网站"), c.what);
+      QVERIFY2(d.Text(kFolder) == FromGbk(folder), c.what);
 
       // Saved untouched, a size of 1000 or more becomes 0 and a bad speed 7.
       d.Save();
@@ -122,7 +129,7 @@ class CSettingsDlgTest : public QObject {
       const SettingsRecord saved = ReadSettingsRecord();
       QVERIFY2(saved.threadCount == QByteArray(c.speedShown).toInt(), c.what);
       QVERIFY2(DecodeBase255(saved.picMinKb) == (c.picMin <= 999 ? c.picMin : 0), c.what);
-      QVERIFY2(SaveFolder(saved) == "/srv/" + Gbk("网站"), c.what);
+      QVERIFY2(SaveFolder(saved) == folder, c.what);
     }
   }
 
@@ -232,7 +239,9 @@ class CSettingsDlgTest : public QObject {
   void theFolderChooserAndTheFoldersTheRecordCannotHold() {
     DialogFixture f;
     SettingsRecord record;
-    SetSaveFolder(record, "/old");
+    const std::string old = f.dir / "old";
+    MakeFolder(old);
+    SetSaveFolder(record, old);
     QVERIFY(WriteSettingsRecord(record));
     Dialog d(f);
     const struct {
@@ -245,21 +254,102 @@ class CSettingsDlgTest : public QObject {
         {QStringLiteral("/") + QString(129, QChar(0x7F51)), true},      // 259 bytes of GBK
         {QStringLiteral("/") + QString(130, QChar(0x7F51)), false},     // 261
         {QStringLiteral("/home/😀"), false},                             // no GBK spelling
-        {QStringLiteral("/srv/网站"), true},
+        {FromGbk(f.dir / Gbk("网站")), true},
     };
-    QString shown = QStringLiteral("/old");
+    QString shown = FromGbk(old);
     for (const auto& c : cases) {
       f.prompts.messages.clear();
       f.folders.answer = c.chosen;
       d.Click(kChoose);
       QCOMPARE(f.folders.titles.last(), QStringLiteral("选择网站保存的文件夹"));
-      QCOMPARE(f.folders.initials.last(), shown);
+      // A folder that is gone is no place to start.
+      QCOMPARE(f.folders.initials.last(), IsFolder(ToGbk(shown)) ? shown : QDir::homePath());
       if (c.taken) shown = c.chosen;
       QCOMPARE(d.Text(kFolder), shown);
       QCOMPARE(f.prompts.messages.size(), c.taken || c.chosen.isEmpty() ? 0 : 1);
     }
     d.Save();
-    QCOMPARE(SaveFolder(ReadSettingsRecord()), "/srv/" + Gbk("网站"));
+    QCOMPARE(SaveFolder(ReadSettingsRecord()), f.dir / Gbk("网站"));
+  }
+
+  // An empty setting shows the folder files will really go to; the browser starts at the
+  // folder the field shows, or at home when that is gone.
+  void theFieldShowsTheFolderInUseAndTheBrowserStartsThere() {
+    DialogFixture f;
+    const QString fallback = FromGbk(DefaultSaveFolder());
+    QCOMPARE(fallback, FromGbk(f.dir / "program"));
+    const std::string kept = f.dir / "kept";
+    MakeFolder(kept);
+    const struct {
+      const char* what;
+      std::string setting;
+      QString start;
+    } cases[] = {
+        {"no folder set", "", fallback},
+        {"a folder set", kept, FromGbk(kept)},
+        {"the folder set is gone", f.dir / "gone", QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+      SettingsRecord record;
+      SetSaveFolder(record, c.setting);
+      QVERIFY(WriteSettingsRecord(record));
+      Dialog d(f);
+      QVERIFY2(d.Text(kFolder) == FromGbk(c.setting), c.what);
+      QVERIFY2(d.Field(kFolder)->placeholderText() == fallback, c.what);
+      d.Click(kChoose);
+      QVERIFY2(f.folders.initials.last() == c.start, c.what);
+    }
+  }
+
+  // Saving makes a missing folder and refuses one no file can be written in, even as root.
+  void aFolderThatCannotBeWrittenIsRefused() {
+    DialogFixture f;
+    QVERIFY(WriteWholeFile(f.dir / "file", "x"));
+    const struct {
+      const char* what;
+      std::string folder;
+      bool taken;
+    } cases[] = {
+        {"the kernel's folder", "/proc", false},
+        {"below a file", f.dir / "file/sub", false},
+        {"missing, made", f.dir / "new/deeper", true},
+    };
+    for (const auto& c : cases) {
+      RemoveFile(g_settingsPath);
+      f.prompts.messages.clear();
+      Dialog d(f);
+      f.folders.answer = FromGbk(c.folder);
+      d.Click(kChoose);
+      d.Save();
+      if (c.taken) {
+        QVERIFY2(f.prompts.messages.isEmpty(), c.what);
+        QVERIFY2(IsFolder(c.folder), c.what);
+        QVERIFY2(SaveFolder(ReadSettingsRecord()) == c.folder, c.what);
+      } else {
+        QVERIFY2(f.prompts.messages ==
+                     QStringList{QStringLiteral("无法在文件夹“%1”中保存文件，请选择其他文件夹！")
+                                     .arg(FromGbk(c.folder))},
+                 c.what);
+        QVERIFY2(d.dlg.isVisible(), c.what);
+        QVERIFY2(!f.Bytes(g_settingsPath), c.what);
+      }
+    }
+  }
+
+  // Qt's own dialog, folders only; it tells a file's kind without reading it, so a file in
+  // /proc that blocks its reader cannot freeze the window.
+  void theBrowserListsFoldersAndNeverReadsAFile() {
+    DialogFixture f;
+    const std::string picture = f.dir / "picture";
+    QVERIFY(WriteWholeFile(picture, std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0')));
+    const QString start = FromGbk(f.dir.path());
+    auto dialog = FileDialogFolderChooser::MakeDialog(nullptr, QStringLiteral("t"), start);
+    QCOMPARE(dialog->directory().absolutePath(), start);
+    QVERIFY(dialog->testOption(QFileDialog::ShowDirsOnly));
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+    QCOMPARE(dialog->iconProvider()->type(QFileInfo(FromGbk(picture))), QStringLiteral("文件"));
+    QCOMPARE(dialog->iconProvider()->type(QFileInfo(start)), QStringLiteral("文件夹"));
   }
 
   void aFailedSaveIsReportedAndKeepsTheOldFile() {

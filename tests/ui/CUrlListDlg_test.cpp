@@ -229,6 +229,25 @@ class CUrlListDlgTest : public QObject {
     QCOMPARE(Rows(dialog), QStringList{kC});
   }
 
+  // The header speaks in the dialog's font and looks the same whichever row is selected.
+  void theHeaderKeepsOneFont() {
+    MainWindowFixture f;
+    RecordingFiles files;
+    CUrlListDlg dialog(nullptr, false, f.prompts, files);
+    SetRows(dialog, {kA, kB});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QHeaderView* header = dialog.List()->horizontalHeader();
+    QCOMPARE(header->font(), dialog.font());
+    dialog.List()->clearSelection();
+    QCoreApplication::processEvents();
+    const QImage plain = header->grab().toImage();
+    dialog.List()->setFocus();
+    dialog.List()->selectRow(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(header->grab().toImage(), plain);
+  }
+
   void layoutFollowsTheSize() {
     MainWindowFixture f;
     RecordingFiles files;

@@ -54,10 +54,14 @@ class RecordingPrompts : public Prompts {
 
 class RecordingDesktop : public DesktopActions {
  public:
-  void Open(const QString& pathOrUrl) override { opened << pathOrUrl; }
+  bool Open(const QString& pathOrUrl) override {
+    opened << pathOrUrl;
+    return hasOpener;
+  }
   void PowerOff() override { ++powerOffs; }
 
   QStringList opened;
+  bool hasOpener = true;  // false: the desktop has no program to open anything with
   int powerOffs = 0;
 };
 
@@ -84,9 +88,11 @@ class MainWindowFixture {
   std::string SaveFolder() const { return dir / "save"; }
 
   // Runs the window's start-up; shown (offscreen) so that its layout runs.
-  CGrabberDlg& Open(int toolbarBitmap = 133) {
+  // Without a notification area unless told otherwise, as on the offscreen platform.
+  CGrabberDlg& Open(int toolbarBitmap = 133, bool notificationArea = false) {
     CGrabberDlg::Services services{&floatWnd, &browser, &prompts, &desktop};
     services.toolbarNormalBitmap = toolbarBitmap;
+    services.notificationArea = notificationArea;
     window = std::make_unique<CGrabberDlg>(services);
     window->show();
     QCoreApplication::processEvents();

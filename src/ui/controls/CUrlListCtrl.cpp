@@ -36,6 +36,9 @@ CUrlListCtrl::CUrlListCtrl(QWidget* parent) : QTableWidget(parent) {
   verticalHeader()->setDefaultSectionSize(kRowHeight);
   horizontalHeader()->setFixedHeight(kHeaderHeight);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A header that turned bold over the selected row's columns would change font as rows
+  // are clicked.
+  horizontalHeader()->setHighlightSections(false);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 #include "crawl/CrawlState.h"
 #include "persist/WindowState.h"
@@ -84,6 +85,17 @@ QPoint CFloatWnd::PinnedPosition(QPoint from, QPoint delta, QSize window, const 
   if (to.y() + window.height() > screen.bottom() + 1)
     to.setY(screen.bottom() + 1 - window.height());
   return to;
+}
+
+QPoint CFloatWnd::PanelPosition(const QRect& window, QSize panel, const QRect& screen) {
+  QPoint at(window.left(), window.bottom() + 1 + kPanelGap);
+  if (at.y() + panel.height() > screen.bottom() + 1)
+    at.setY(window.top() - kPanelGap - panel.height());
+  at.setX(std::clamp(at.x(), screen.left(),
+                     std::max(screen.left(), screen.right() + 1 - panel.width())));
+  at.setY(std::clamp(at.y(), screen.top(),
+                     std::max(screen.top(), screen.bottom() + 1 - panel.height())));
+  return at;
 }
 
 void CFloatWnd::OnTimer(int id) {
@@ -198,7 +210,12 @@ void CFloatWnd::SendToMainWindow(int commandId) {
 }
 
 void CFloatWnd::ShowPanel() {
-  m_panel->setGeometry(x(), y() + height() + kPanelGap, CToolPanel::kWidth, CToolPanel::kHeight);
+  const QRect window = frameGeometry();
+  const QScreen* screen = QGuiApplication::screenAt(window.center());
+  if (!screen) screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QSize panel(CToolPanel::kWidth, CToolPanel::kHeight);
+  const QRect area = screen ? screen->availableGeometry() : QRect(window.topLeft(), panel);
+  m_panel->setGeometry(QRect(PanelPosition(window, panel, area), panel));
   m_panel->showNormal();
   m_panelShown = true;
 }

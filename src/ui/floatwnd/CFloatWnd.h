@@ -49,6 +49,11 @@ class CFloatWnd : public QWidget {
   // edge flush with it.
   static QPoint PinnedPosition(QPoint from, QPoint delta, QSize window, const QRect& screen);
 
+  // Where the command panel opens for a floating window at `window`: below it, left edges
+  // aligned; above it when there is no room below; and moved in from any edge of `screen`
+  // it would cross, so that all of it can be reached.
+  static QPoint PanelPosition(const QRect& window, QSize panel, const QRect& screen);
+
   // The window's timers (kBarTimer, kPanelTimer); public so tests can tick them.
   void OnTimer(int id);
 

@@ -106,6 +106,47 @@ class CFloatWndTest : public QObject {
     QVERIFY(w.PanelShown());
   }
 
+  // The panel lies wholly on the floating window's screen: below the window, or above it
+  // at the bottom edge, and moved in from the edge it would cross.
+  void thePanelStaysOnTheScreen_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("window");
+    QTest::addColumn<QPoint>("panel");
+    const QRect first(0, 0, 1280, 1024);
+    QTest::newRow("middle") << first << QPoint(500, 400) << QPoint(500, 430);
+    QTest::newRow("left edge") << first << QPoint(0, 400) << QPoint(0, 430);
+    QTest::newRow("right edge") << first << QPoint(1172, 400) << QPoint(882, 430);
+    QTest::newRow("top edge") << first << QPoint(500, 0) << QPoint(500, 30);
+    QTest::newRow("bottom edge") << first << QPoint(500, 996) << QPoint(500, 908);
+    QTest::newRow("just room below") << first << QPoint(500, 908) << QPoint(500, 938);
+    QTest::newRow("bottom right corner") << first << QPoint(1172, 996) << QPoint(882, 908);
+    const QRect second(1280, 0, 1920, 1080);
+    QTest::newRow("second screen, right edge") << second << QPoint(3092, 500) << QPoint(2802, 530);
+    QTest::newRow("second screen, left edge") << second << QPoint(1280, 1052) << QPoint(1280, 964);
+  }
+  void thePanelStaysOnTheScreen() {
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, window);
+    QFETCH(QPoint, panel);
+    const QSize size(CToolPanel::kWidth, CToolPanel::kHeight);
+    const QPoint at = CFloatWnd::PanelPosition(QRect(window, QSize(108, 28)), size, screen);
+    QCOMPARE(at, panel);
+    QVERIFY(screen.contains(QRect(at, size)));
+  }
+
+  // Through the window: a click on the icon near the screen's right edge.
+  void thePanelOpensOnTheScreenNearItsRightEdge() {
+    MainWindowFixture f;
+    CFloatWnd& w = f.floatWnd;
+    w.show();
+    const QRect screen = w.screen()->availableGeometry();
+    w.PlaceAt(QPoint(screen.right() + 1 - 108, 150));
+    Press(w, QPoint(10, 10));
+    Release(w, QPoint(10, 10));
+    QVERIFY(w.PanelShown());
+    QCOMPARE(w.Panel().geometry(), QRect(screen.right() + 1 - 398, 180, 398, 86));
+  }
+
   void dragStopsAtTheScreenEdges_data() {
     QTest::addColumn<QPoint>("delta");
     QTest::addColumn<QPoint>("expected");
@@ -213,6 +254,11 @@ class CFloatWndTest : public QObject {
     doubleClick(100);
     QVERIFY(!window.isMinimized());
     QVERIFY(window.isVisible());
+    // Hidden, as closing it to the notification area leaves it.
+    window.hide();
+    doubleClick(100);
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
   }
 
   void contextMenuHidesTheWindowOrQuits_data() {
