@@ -31,7 +31,6 @@ constexpr size_t kMaxLocalisedText = 16 * kMb;
 std::mutex g_slotClaimLock;
 // Saved with their links made local. Archives and programs are saved as they come.
 const PatternList kStylesheetLike("css\3js");
-const PatternList kStylesheet("css");
 
 bool BoundActive(int32_t bound) { return bound >= 1 && bound <= 999; }
 
@@ -306,10 +305,10 @@ int Download::SaveStylesheet(File& file, long firstRead) {
   size_t textEnd = std::strlen(text.c_str());
   size_t written = 0;
   int error = 0;
-  // A stylesheet's links are relative to the stylesheet; a script's name files for the page.
-  const char* base = IsExactly(ext_, kStylesheet) ? item_->url : nullptr;
+  // A stylesheet's links are relative to the stylesheet; so are a script's names of
+  // pictures, which sit beside it far more often than beside each page that loads it.
   RunEffect([&] {
-    written = WritePageLocalised(text.data(), &file, true, base);
+    written = WritePageLocalised(text.data(), &file, true, item_->url);
     if (written && textEnd < text.size())
       written = file.Write(std::string_view(text).substr(textEnd)) ? written : 0;
     if (!file.Flush()) written = 0;

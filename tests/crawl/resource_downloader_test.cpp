@@ -269,6 +269,15 @@ TEST_P(StylesheetPicturesTest, AStylesheetsLinksAreItsOwnAndItsImportsAreSaved) 
   EXPECT_EQ(FileText(SitePath("css/3_bg.png")), "BG");
   for (const char* wrong : {"/d/_static/img/x.png", "/d/bg.png", "/d/default.css"})
     EXPECT_EQ(server_.RequestCount(wrong), 0) << wrong;
+
+  // A script's pictures are looked for beside it too.
+  server_.Add("/d/_static/tools.js",
+              {.contentType = "text/javascript", .body = "if (src == \"minus.png\") x();"});
+  server_.Add("/d/_static/minus.png", {.contentType = "image/png", .body = "M"});
+  ASSERT_EQ(Download("/d/_static/tools.js", 2), 1);
+  ASSERT_TRUE(WaitForWorkerThreads(test::kThreadBudgetMs));
+  EXPECT_EQ(FileText(SitePath("css/4_minus.png")), "M");
+  EXPECT_EQ(server_.RequestCount("/d/minus.png"), 0);
 }
 
 // Each failed download is counted, with its reason in its log line; nothing is saved.
