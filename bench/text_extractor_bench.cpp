@@ -12,7 +12,7 @@ void BM_WritePageText(benchmark::State& state) {
   const size_t bytes = state.range(0);
   const std::string page = zanbo::bench::GeneratePage(bytes, bytes / 50);
   zanbo::File out("/dev/null", zanbo::File::Mode::Write, true);
-  for (auto _ : state) benchmark::DoNotOptimize(zanbo::WritePageText(page.c_str(), &out));
+  for (auto _ : state) benchmark::DoNotOptimize(zanbo::WritePageText(page.c_str(), &out, "UTF-8"));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
 

@@ -9,6 +9,7 @@
 
 #include "FuzzCheck.h"
 #include "crawl/Address.h"
+#include "crawl/AddressSpelling.h"
 #include "crawl/CrawlState.h"
 
 namespace {
@@ -61,6 +62,21 @@ std::string ReferenceFolderName(std::string_view address) {
   return out.empty() ? "unknown" : out;
 }
 
+// The address as spelled in its field; the reference leaves spelling out.
+std::string Spelled(const std::string& address, RawBytes raw) {
+  char field[kUrlSize];
+  CopyField(field, kUrlSize, address.c_str());
+  SpellAddressInPlace(field, kUrlSize, raw);
+  return field;
+}
+
+// One spelling: printable ASCII only, and spelling it again changes nothing.
+void CheckSpelling(const std::string& address) {
+  for (unsigned char c : address) FUZZ_CHECK(c > 0x20 && c < 0x7F);
+  FUZZ_CHECK(SpelledAddress(address, RawBytes::AsWritten) == address);
+  FUZZ_CHECK(SpelledAddress(address, RawBytes::EngineText) == address);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -91,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(out, 'x', sizeof out);
   ResolveLink(link.c_str(), page.c_str(), out);
   FUZZ_CHECK(Terminated(out, kUrlSize));
-  FUZZ_CHECK(out == ReferenceResolve(link, page));
+  FUZZ_CHECK(out == Spelled(ReferenceResolve(link, page), RawBytes::AsWritten));
+  CheckSpelling(out);
 
   char buf[kUrlSize] = {};
   std::memcpy(buf, link.data(), std::min(link.size(), kUrlSize - 1));
@@ -103,7 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c != ' ') cleaned += c == '\\' ? '/' : c;
   FUZZ_CHECK(normal == !cleaned.empty());
   // A typed address is completed as a link of the current page, over plain http.
-  if (normal) FUZZ_CHECK(buf == ReferenceResolve(cleaned, "http://"));
+  if (normal) {
+    FUZZ_CHECK(buf == Spelled(ReferenceResolve(cleaned, "http://"), RawBytes::EngineText));
+    CheckSpelling(buf);
+  }
 
   FUZZ_CHECK(MakeFolderName(all.c_str()) == ReferenceFolderName(all));
   return 0;

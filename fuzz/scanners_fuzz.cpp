@@ -30,13 +30,17 @@ using namespace zanbo;
 constexpr char kPage[] = "http://w.s.com/d/p.htm";
 
 bool IsAddressChar(unsigned char c) {
-  return std::isalnum(c) || (c && std::strchr(patterns::kAddressChars, c));
+  return std::isalnum(c) || c >= 0x80 || (c && std::strchr(patterns::kAddressChars, c));
 }
 
-// The plain walk back from q to bound, as the scanners once did it.
-const char* WalkBack(const char* bound, const char* q) {
+// The plain walk back from q to bound, as the scanners once did it. A byte of 0x40..0x7E
+// right after a byte of 0x81 or more (looked at even before bound) may be a GBK second byte.
+const char* WalkBack(const char* page, const char* bound, const char* q) {
   for (const char* p = q - 1; p >= bound; --p) {
     unsigned char c = *p;
+    if (c >= 0x40 && c <= 0x7E && !IsAddressChar(c) && p > page &&
+        static_cast<unsigned char>(p[-1]) >= 0x81)
+      continue;
     if (c == '"' || c == '\'' || c == '(') return p + 1;
     if (!IsAddressChar(c)) return nullptr;
     if (int n = patterns::kAttributeStartsList.MatchAt(p); n > 0) return p + n;
@@ -80,7 +84,7 @@ void CheckAddressStarts(const char* page, uint8_t boundStep) {
        q = FindAny(q + 1, patterns::kLocalisableDottedList, &n)) {
     // The writer moves its bound forward as it rewrites: so does this walk, by the input.
     if (boundStep && q - bound > boundStep) bound = q - boundStep;
-    FUZZ_CHECK(finder.Find(bound, q) == WalkBack(bound, q));
+    FUZZ_CHECK(finder.Find(bound, q) == WalkBack(page, bound, q));
   }
 }
 
@@ -126,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(page == buffer);  // the scanners only read the page
 
   File sink("/dev/null", File::Mode::Write, data[0] & 1);
-  WritePageText(buffer, &sink);
+  WritePageText(buffer, &sink, "UTF-8");
   for (bool stylesheet : {false, true}) {
     g_cssImageList.Clear();
     std::string copy = page;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "crawl/AddressSpelling.h"
 #include "crawl/CrawlState.h"
 #include "crawl/DotSegments.h"
 #include "crawl/LinkScheme.h"
@@ -40,6 +41,14 @@ void JoinField(char* field, size_t width, std::initializer_list<std::string_view
   field[n] = '\0';
 }
 
+// A typed or listed address is the user's text: its characters go out as UTF-8. Without
+// dot segments, once escapes are decoded.
+bool SpelledInPlace(char* buf) {
+  SpellAddressInPlace(buf, kUrlSize, RawBytes::EngineText);
+  RemoveDotSegments(buf);
+  return true;
+}
+
 }  // namespace
 
 bool NormalizeUrl(char* buf) {
@@ -53,18 +62,14 @@ bool NormalizeUrl(char* buf) {
   scratch[n] = '\0';
   if (n == 0) return false;
   std::memcpy(buf, scratch, n + 1);
-  if (StartsWithAny(buf, patterns::kSchemesList) != 0) {
-    RemoveDotSegments(buf);
-    return true;
-  }
+  if (StartsWithAny(buf, patterns::kSchemesList) != 0) return SpelledInPlace(buf);
   if (!*g_hostUrl)
     FormatField(buf, kUrlSize, "http://%s", scratch);
   else if (scratch[0] == '/')
     FormatField(buf, kUrlSize, "%s%s", g_hostUrl, scratch);
   else
     FormatField(buf, kUrlSize, EndsWithSlash(g_baseUrl) ? "%s%s" : "%s/%s", g_baseUrl, scratch);
-  RemoveDotSegments(buf);
-  return true;
+  return SpelledInPlace(buf);
 }
 
 void ResolveLink(const char* link, const char* pageAddress, char* out) {
@@ -79,6 +84,8 @@ void ResolveLink(const char* link, const char* pageAddress, char* out) {
     JoinField(out, kUrlSize, {g_hostUrl, link});
   else
     JoinField(out, kUrlSize, {g_baseUrl, EndsWithSlash(g_baseUrl) ? "" : "/", link});
+  // Dot segments go once escapes are decoded: "%2E%2E" is a ".." too.
+  SpellAddressInPlace(out, kUrlSize, RawBytes::AsWritten);
   RemoveDotSegments(out);
 }
 

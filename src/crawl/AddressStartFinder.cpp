@@ -10,11 +10,12 @@ bool IsAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The bytes an address may hold, looked up once per byte.
+// The bytes an address may hold, looked up once per byte. Bytes of 0x80 and above are the
+// raw characters of a page's own encoding (UTF-8 or GBK), which sites write unencoded.
 class AddressBytes {
  public:
   AddressBytes() {
-    for (int c = 0; c < 256; ++c) allowed_[c] = IsAlnum(static_cast<unsigned char>(c));
+    for (int c = 0; c < 256; ++c) allowed_[c] = IsAlnum(static_cast<unsigned char>(c)) || c >= 0x80;
     for (const char* p = patterns::kAddressChars; *p; ++p)
       allowed_[static_cast<unsigned char>(*p)] = true;
   }
@@ -25,6 +26,9 @@ class AddressBytes {
 };
 const AddressBytes IsAddressChar;
 
+// A byte that ends an address on its own but may be the second byte of a GBK character.
+bool IsGbkTrailOnly(unsigned char c) { return c >= 0x40 && c <= 0x7E && !IsAddressChar(c); }
+
 }  // namespace
 
 const char* AddressStartFinder::Find(const char* bound, const char* q) {
@@ -32,7 +36,9 @@ const char* AddressStartFinder::Find(const char* bound, const char* q) {
   // is found at a byte does not depend on the match that asks.
   for (const char* p = scanned_; p < q; ++p) {
     unsigned char c = *p;
-    if (c == '"' || c == '\'' || c == '(') {
+    if (IsGbkTrailOnly(c) && p > begin_ && static_cast<unsigned char>(p[-1]) >= 0x81) {
+      continue;  // the second byte of a GBK character ("\", "|", "[" ...) is no stop
+    } else if (c == '"' || c == '\'' || c == '(') {
       stop_ = p;
       start_ = p + 1;
     } else if (!IsAddressChar(c)) {

@@ -32,6 +32,7 @@ char g_siteName[kHostSize];
 char g_hostUrl[kHostSize];
 char g_baseUrl[kBaseUrlSize];
 char g_siteFolder[kSiteFolderSize];
+std::string g_pageContentType;
 
 EtxList g_downloadedList(kDownloadedListSize);
 EtxList g_cssImageList(kCssImageListSize);

@@ -118,6 +118,9 @@ extern char g_siteName[kHostSize];
 extern char g_hostUrl[kHostSize];
 extern char g_baseUrl[kBaseUrlSize];
 extern char g_siteFolder[kSiteFolderSize];
+// The Content-Type of the job's page as its server sent it (empty when none), for the charset
+// of its text.
+extern std::string g_pageContentType;
 
 extern EtxList g_downloadedList;  // ETX address ETX, per resource taken on this page
 extern EtxList g_cssImageList;    // picture address ETX, per picture named in a stylesheet

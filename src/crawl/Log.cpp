@@ -17,7 +17,8 @@ void AppendLog(GrabberWindow* owner, const char* text, LogPane pane) {
     // The window only queues the line for its own thread, so holding the lock here never
     // waits for the window.
     owner->AppendToPane(pane, line);
-    AppendToFile(pane == LogPane::Download ? DownloadRecordPath() : SaveRecordPath(), line, true);
+    AppendToFile(pane == LogPane::Download ? DownloadRecordPath() : SaveRecordPath(),
+                 RecordFileText(line));
   });
 }
 

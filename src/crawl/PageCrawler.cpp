@@ -10,6 +10,7 @@
 #include "crawl/Address.h"
 #include "crawl/BusyStamp.h"
 #include "crawl/CrawlState.h"
+#include "crawl/DiskName.h"
 #include "crawl/FailureReport.h"
 #include "crawl/LinkExtraction.h"
 #include "crawl/Log.h"
@@ -60,8 +61,8 @@ void MakeFoldersAndRecordHeaders(const CrawlTask& task, const char* address) {
   EnsureFolder(g_siteFolder, nullptr);
   std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), NowSeconds());
   std::string header = Gbk("网页url：") + address + "\n" + Gbk("时间：") + time + "\n";
-  AppendToFile(DownloadRecordPath(), header, true);
-  AppendToFile(SaveRecordPath(), header, true);
+  AppendToFile(DownloadRecordPath(), RecordFileText(header));
+  AppendToFile(SaveRecordPath(), RecordFileText(header));
   for (int i = 0; i < 6; ++i)
     if (Wanted(task, i)) EnsureFolder(g_siteFolder, kKindFolders[i]);
 }
@@ -158,7 +159,8 @@ bool PageFetch::Save(char* page) {
   if (task_->wantPage != 1) return true;
   std::string fullPath = CollisionFreePath(g_saveRoot + "/" + relative);
   if (!*page) return false;  // nothing to write: the writer fails, the disk is not to blame
-  File file(fullPath, File::Mode::Write, true);
+  // The page as fetched, only its resource links changed: no line end is rewritten.
+  File file(fullPath, File::Mode::Write, false);
   bool saved = file.IsOpen() && WritePageLocalised(page, &file, false) != 0 && file.Flush();
   int error = errno;  // of the step that failed, before closing can change it
   if (file.IsOpen() && !file.Close() && saved) {
@@ -195,6 +197,7 @@ int PageFetch::Run() {
   // thread has been terminated.
   int result = 0;
   RunEffect([&] {
+    g_pageContentType = remote_->ContentType();
     if (!Save(page->data())) {
       Abandon();
       return;
@@ -224,7 +227,7 @@ std::string PageFileName(std::string name) {
   if (name.size() < 2 || name.find('.', 1) == std::string::npos) return Gbk("网页.htm");
   size_t query = name.find('?', 1);
   if (query != std::string::npos) name.erase(query);
-  return FitFileName(SafeComponent(name), 0, kCollisionSuffixRoom);
+  return FitFileName(DiskNameFromAddressPart(name), 0, kCollisionSuffixRoom);
 }
 
 int PageThread(CrawlTask* task) { return PageFetch(task).Run(); }

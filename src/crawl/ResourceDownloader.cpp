@@ -10,6 +10,7 @@
 #include "crawl/Address.h"
 #include "crawl/BusyStamp.h"
 #include "crawl/CrawlState.h"
+#include "crawl/DiskName.h"
 #include "crawl/FailureReport.h"
 #include "crawl/Log.h"
 #include "crawl/SaveLayout.h"
@@ -226,7 +227,7 @@ int Download::Run() {
   if (duplicate) return 1;
 
   const char* kind = KindOfExtension(ext_, item_->fromStylesheet);
-  target_ = ResourcePath(kind, item_->seq, SafeComponent(fileName_));
+  target_ = ResourcePath(kind, item_->seq, DiskNameFromAddressPart(fileName_));
   GrabberWindow* owner = item_->owner;
   AppendLog(owner, Gbk("正在下载：") + fileName_, LogPane::Download);
 

@@ -15,6 +15,7 @@
 #include "crawl/Address.h"
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
+#include "crawl/DiskName.h"
 #include "crawl/LinkBase.h"
 #include "crawl/LinkScheme.h"
 #include "crawl/TextMatch.h"
@@ -119,9 +120,10 @@ class LocalisingWriter {
   }
 
   // Writes "kind\N_" ("N_" without a kind; a link relative to the saved page, so it keeps
-  // "\"), after which the remote name follows unchanged. A name that the disk cannot hold
-  // is written whole, shortened as the downloader saves it. Returns where the text goes
-  // on, null when a write failed.
+  // "\"), after which the remote name follows unchanged when it is the link of the file the
+  // downloader saves. Any other name (percent-encoded, raw characters, too long for the disk)
+  // is written as the link of that file. Returns where the text goes on, null when a write
+  // failed.
   const char* WriteLocalPrefix(const char* kind, int number, const char* name, const char* end) {
     char prefix[32];
     char* at = prefix;
@@ -134,13 +136,21 @@ class LocalisingWriter {
     *at++ = '_';
     size_t prefixEnd = at - prefix;
     std::string_view raw(name, end - name);
-    if (SurelyFits(prefixEnd - kindEnd + raw.size()))
+    if (IsPlainName(raw) && SurelyFits(prefixEnd - kindEnd + raw.size()))
       return Write(prefix, prefixEnd) ? name : nullptr;
-    std::string local = ResourceFileName(number, SafeComponent(raw));
-    if (std::string_view(local).substr(prefixEnd - kindEnd) == raw)
+    std::string link = LinkTextOfDiskName(ResourceFileName(number, DiskNameFromAddressPart(raw)));
+    if (std::string_view(link).substr(prefixEnd - kindEnd) == raw)
       return Write(prefix, prefixEnd) ? name : nullptr;
     if (kindEnd && !Write(prefix, kindEnd)) return nullptr;
-    return Write(local.data(), local.size()) ? end : nullptr;
+    return Write(link.data(), link.size()) ? end : nullptr;
+  }
+
+  // A name that is its own file name and its own link: printable ASCII that no decoding,
+  // escaping or neutralising changes.
+  static bool IsPlainName(std::string_view raw) {
+    for (unsigned char c : raw)
+      if (c <= 0x20 || c >= 0x7F || std::strchr("%#?\"'<>\\", c)) return false;
+    return true;
   }
 
   const char* WriteLocalName(const char* s, const char* q, int n) {
@@ -210,6 +220,8 @@ void EnsureFolder(const char* site, const char* kind) {
 std::string DownloadRecordPath() { return SiteFolderPath() + "/" + Gbk("下载记录.txt"); }
 
 std::string SaveRecordPath() { return SiteFolderPath() + "/" + Gbk("保存记录.txt"); }
+
+std::string RecordFileText(std::string_view gbkText) { return GbkToUtf8(gbkText); }
 
 std::string ResultFolderPath(const std::string& saveRoot, bool byType) {
   if (byType) return saveRoot + "/" + TypeTopFolder();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zanbo {
 
@@ -18,6 +19,9 @@ void EnsureFolder(const char* site, const char* kind);
 
 std::string DownloadRecordPath();  // the by-site "下载记录.txt" of g_siteFolder
 std::string SaveRecordPath();      // the by-site "保存记录.txt" of g_siteFolder
+// The bytes a record file stores for a GBK text: record files are read by people, so they
+// are written the system's way, UTF-8 with LF line ends (appended as binary).
+std::string RecordFileText(std::string_view gbkText);
 // The folder the result command opens for a save root and layout: by type the whole type
 // tree, by site the folder of g_siteFolder (the top folder when there is none yet).
 std::string ResultFolderPath(const std::string& saveRoot, bool byType);

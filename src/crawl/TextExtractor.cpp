@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "crawl/CrawlState.h"
+#include "crawl/DiskName.h"
 #include "crawl/FailureReport.h"
 #include "crawl/Log.h"
+#include "crawl/PageCharset.h"
 #include "crawl/SaveLayout.h"
 #include "crawl/TextMatch.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
@@ -18,29 +21,37 @@ namespace {
 
 constexpr size_t kBlockSize = 5120;
 
-// Collects the text in blocks of kBlockSize and writes each full block.
+// Collects the text in blocks of kBlockSize and writes each full block in UTF-8.
 class TextBlocks {
  public:
-  explicit TextBlocks(File* file) : file_(file) {}
+  TextBlocks(File* file, const std::string& charset) : file_(file), decoder_(charset) {}
 
   void Append(char c) { block_[used_++] = c; }
   char Last() const { return used_ ? block_[used_ - 1] : '\0'; }
   bool Full() const { return used_ == kBlockSize; }
-  // Writes what is collected; false when nothing could be written.
-  bool Flush() {
+  // Writes what is collected (with a character cut at the end of the text when last);
+  // false when nothing could be written.
+  bool Flush(bool last = false) {
+    utf8_.clear();
+    decoder_.Decode(std::string_view(block_, used_), utf8_);
+    if (last) decoder_.Finish(utf8_);
     size_t n = 0;
     RunEffect([&] {
-      n = used_ ? file_->Write(std::string_view(block_, used_)) : 0;
+      n = utf8_.empty() ? 0 : file_->Write(utf8_);
       if (!file_->Flush()) n = 0;
     });
     written_ += n;
+    // A block that holds only the start of a character has written nothing yet, rightly.
+    bool held = utf8_.empty() && used_ > 0 && !last;
     used_ = 0;
-    return n > 0;
+    return n > 0 || held;
   }
   size_t Written() const { return written_; }
 
  private:
   File* file_;
+  Utf8Decoder decoder_;
+  std::string utf8_;
   char block_[kBlockSize];
   size_t used_ = 0;
   size_t written_ = 0;
@@ -100,11 +111,11 @@ bool Convert(const char* page, TextBlocks& out) {
 
 }  // namespace
 
-size_t WritePageText(const char* page, File* file) {
-  TextBlocks out(file);
+size_t WritePageText(const char* page, File* file, const std::string& charset) {
+  TextBlocks out(file, charset);
   if (!Convert(page, out)) return 0;
   // A text that ends exactly on a block boundary was written whole: it still counts.
-  out.Flush();
+  out.Flush(true);
   return out.Written();
 }
 
@@ -121,7 +132,7 @@ std::string TextFileName(const char* address) {
   if (name.empty()) return "index";
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0)
-    return FitFileName(SafeComponent(name.substr(0, dot)), 0,
+    return FitFileName(DiskNameFromAddressPart(name.substr(0, dot)), 0,
                        std::strlen(".txt") + kCollisionSuffixRoom);
   return Gbk("网页文本");
 }
@@ -141,17 +152,23 @@ int TextExtractThread(CrawlTask* task) {
   AppendLog(task->owner, Gbk("正在保存：") + task->url + Gbk("的文本"), LogPane::Download);
   path = CollisionFreePath(path);
 
+  // Texts are read by people: UTF-8 with LF line ends, whatever the page's charset.
+  const std::string charset =
+      PageCharset(g_pageContentType, std::string_view(page->data(), std::strlen(page->data())));
   File file;
   int error = 0;
   RunEffect([&] {
-    file = File(path, File::Mode::Write, true);
+    file = File(path, File::Mode::Write, false);
     error = errno;
   });
   if (!file.IsOpen()) {
     ReportFailure(task->owner, "文本保存", WriteFailure(error), path);
     return 1;
   }
-  size_t written = WritePageText(page->data(), &file);
+  // A byte-order mark names the charset; it is no part of the text.
+  const char* text = page->data();
+  if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+  size_t written = WritePageText(text, &file, charset);
   error = errno;
   if (!file.Close() && !CurrentThreadCancelled()) {
     // Cut by the disk: no part of it stays under its name.

@@ -15,10 +15,11 @@ class File;
 // text file was written.
 int TextExtractThread(CrawlTask* task);
 
-// Writes the text of a zero-terminated page to file in blocks of 5,120 bytes. The bytes
-// written, or 0 when the conversion stopped at an unterminated script, style, entity or tag
-// (the whole blocks before it stay in the file) or nothing could be written.
-size_t WritePageText(const char* page, File* file);
+// Writes the text of a zero-terminated page, written in charset (PageCharset), to file in
+// UTF-8, converting blocks of 5,120 page bytes. The bytes written, or 0 when the conversion
+// stopped at an unterminated script, style, entity or tag (the whole blocks before it stay in
+// the file) or nothing could be written.
+size_t WritePageText(const char* page, File* file, const std::string& charset);
 
 // The file name (without ".txt") for the text of a page address.
 std::string TextFileName(const char* address);

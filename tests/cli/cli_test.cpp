@@ -163,10 +163,10 @@ std::map<std::string, std::string> Tree(const std::string& root) {
       std::vector<std::string> lines;
       std::istringstream text(bytes);
       for (std::string line; std::getline(text, line);) {
-        if (line.rfind(Gbk("时间："), 0) == 0) continue;
-        if (size_t at = line.find(Utf8ToGbk(root)); at != std::string::npos)
-          line.replace(at, Utf8ToGbk(root).size(), "<save>");
-        if (size_t at = line.find(Gbk("用时：")); at != std::string::npos)
+        if (line.rfind("时间：", 0) == 0) continue;
+        if (size_t at = line.find(root); at != std::string::npos)
+          line.replace(at, root.size(), "<save>");
+        if (size_t at = line.find("用时："); at != std::string::npos)
           line.erase(at, line.find('\r', at) - at);
         lines.push_back(line);
       }

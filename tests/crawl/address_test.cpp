@@ -79,6 +79,42 @@ TEST_F(AddressTest, ResolveLinkBeforeAnyPageUsesThePageScheme) {
   EXPECT_STREQ(out, "http://h/x");
 }
 
+// Raw bytes go out percent-encoded as the page wrote them (typed ones as UTF-8), escapes of
+// unreserved characters decoded and the others in uppercase: one spelling per address.
+TEST_F(AddressTest, EveryAddressHasOneSpelling) {
+  ASSERT_EQ(SplitPageAddress("http://h/d/p.htm", nullptr), SplitResult::Derived);
+  struct Case {
+    std::string link, expected;
+  } cases[] = {
+      {"新闻.html", "http://h/d/%E6%96%B0%E9%97%BB.html"},
+      {"%e6%96%b0%E9%97%BB.html", "http://h/d/%E6%96%B0%E9%97%BB.html"},
+      {"\xD6\xD0\xCE\xC4.html", "http://h/d/%D6%D0%CE%C4.html"},  // GBK stays GBK
+      {"\x81\\\xD6"
+       "a.gif",
+       "http://h/d/%81%5C%D6a.gif"},  // GBK second bytes
+      {"%7Euser/%41%2d%2F%3f.htm?q=%e4", "http://h/d/~user/A-%2F%3F.htm?q=%E4"},
+      {"a%zz%4", "http://h/d/a%25zz%254"},
+      {"%%3441", "http://h/d/%25441"},
+      {"a\x01"
+       "b",
+       "http://h/d/a%01b"},
+  };
+  for (const auto& c : cases) {
+    char out[kUrlSize];
+    ResolveLink(c.link.c_str(), "http://h/d/p.htm", out);
+    EXPECT_EQ(out, c.expected) << GbkToUtf8(c.link);
+    EXPECT_EQ(Normalized(out), c.expected) << "spelled once, spelled for good";
+  }
+  // An address that grows past its field is cut before an escape, never inside one.
+  std::string longLink(kUrlSize - 14, 'a');
+  char out[kUrlSize];
+  ResolveLink((longLink + "新").c_str(), "http://h/d/p.htm", out);
+  EXPECT_EQ(std::string(out), "http://h/d/" + longLink);
+  // What the user types is text: its characters are sent as UTF-8, as a browser sends them.
+  std::memset(g_hostUrl, 0, kHostSize);
+  EXPECT_EQ(Normalized(Gbk("h/新闻.html")), "http://h/%E6%96%B0%E9%97%BB.html");
+}
+
 TEST(SiteName, GenericSuffixRule) {
   struct Case {
     const char* host;

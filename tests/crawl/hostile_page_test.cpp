@@ -115,7 +115,7 @@ TEST_F(HostilePageTest, ScannersStayInsideThePage) {
     });
     QueuePageLinks(&g_task, g_task.url);
     g_queueMode = 0;
-    WritePageText(buffer, &sink);
+    WritePageText(buffer, &sink, "UTF-8");
     std::string copy = page;
     WritePageLocalised(copy.data(), &sink, round % 2 == 0);
     WritePageLocalised(buffer, &sink, false);

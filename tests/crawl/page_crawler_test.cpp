@@ -33,7 +33,7 @@ std::string WithoutScheme(const std::string& url) { return url.substr(url.find("
 // The record header's time is that of the save: every time of [from, to] becomes "<time>".
 std::string MaskTimes(std::string text, int32_t from, int32_t to) {
   for (int32_t t = from; t <= to; ++t) {
-    std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), t);
+    std::string time = GbkToUtf8(FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), t));
     for (size_t at; (at = text.find(time)) != std::string::npos;)
       text.replace(at, time.size(), "<time>");
   }
@@ -71,14 +71,15 @@ TEST_F(PageCrawlerTest, SavesAGbkPageLocalisedWithItsResourcesLinksAndText) {
   const std::string url = server_.Url("/d/list.aspx?id=3");
   ASSERT_EQ(RunPage(url), 1);
 
+  // The page as fetched, line ends included; only its resource links changed.
   EXPECT_EQ(test::FileText(SitePath("list.htm")),
-            ToTextMode(Gbk("<html><head><title>列表</title>"
-                           "<link href=\"css\\1_s.css\" rel=\"stylesheet\"></head>\n"
-                           "<body><p>中文&nbsp;段落</p><img src=\"picture\\1_a.jpg\">"
-                           "<img src='picture\\2_b.JPG'>\n"
-                           "<a href=\"music\\1_song.mp3\">歌</a> <a href=\"next.htm\">下一页</a>"
-                           "<a href=\"/d/list.aspx?id=3\">本页</a>\n"
-                           "<script>var x = \"<b>\";</script></body></html>\n")));
+            Gbk("<html><head><title>列表</title>"
+                "<link href=\"css\\1_s.css\" rel=\"stylesheet\"></head>\n"
+                "<body><p>中文&nbsp;段落</p><img src=\"picture\\1_a.jpg\">"
+                "<img src='picture\\2_b.JPG'>\n"
+                "<a href=\"music\\1_song.mp3\">歌</a> <a href=\"next.htm\">下一页</a>"
+                "<a href=\"/d/list.aspx?id=3\">本页</a>\n"
+                "<script>var x = \"<b>\";</script></body></html>\n"));
   struct Saved {
     const char* path;
     std::string bytes;
@@ -89,7 +90,8 @@ TEST_F(PageCrawlerTest, SavesAGbkPageLocalisedWithItsResourcesLinksAndText) {
       {"css/1_s.css", "body{background:url(1_bg.png)}\n.x{background:url(2_dot.gif)}"},
       {"css/1_bg.png", "PNG-bg"},
       {"css/2_dot.gif", "GIF-dot"},
-      {"text/list.txt", ToTextMode(Gbk("   列表    \n中文 段落    歌  下一页  本页   "))},
+      // A page that declares no charset and is no UTF-8 is GBK; its text is UTF-8.
+      {"text/list.txt", "   列表    \n中文 段落    歌  下一页  本页   "},
   };
   for (const auto& file : saved)
     EXPECT_EQ(test::FileText(SitePath(file.path)), file.bytes) << file.path;
@@ -137,17 +139,15 @@ TEST_F(PageCrawlerTest, PageNamesCollisionsRecordHeadersAndLogLines) {
             (std::vector<std::string>{Gbk("保存到：") + SitePath(names[2]) + "\n"}));
 
   // The first job's start lines come before its site folder exists; later jobs of the site
-  // record them, each "\r\n" stored as CR CR LF.
-  auto header = [](const std::string& url) {
-    return Gbk("网页url：") + url + "\r\n" + Gbk("时间：<time>\r\n");
-  };
-  std::string downloads = header(urls[0]) + Gbk("网页下载完成！\r\n");
-  std::string saves = header(urls[0]) + Gbk("保存到：") + SitePath(names[0]) + "\r\n";
+  // record them, in UTF-8 with the line ends as logged.
+  auto header = [](const std::string& url) { return "网页url：" + url + "\n时间：<time>\n"; };
+  auto path = [this](const std::string& name) { return GbkToUtf8(SitePath(name)); };
+  std::string downloads = header(urls[0]) + "网页下载完成！\n";
+  std::string saves = header(urls[0]) + "保存到：" + path(names[0]) + "\n";
   for (int i = 1; i < 3; ++i) {
-    downloads += Gbk("\r\r\n开始：") + urls[i] + Gbk("\r\r\n连接中……\r\r\n\r\n") +
-                 Gbk("正在下载：") + WithoutScheme(urls[i]) + "\r\n" + header(urls[i]) +
-                 Gbk("网页下载完成！\r\n");
-    saves += header(urls[i]) + Gbk("保存到：") + SitePath(names[i]) + "\r\n";
+    downloads += "\r\n开始：" + urls[i] + "\r\n连接中……\r\n\n" + "正在下载：" +
+                 WithoutScheme(urls[i]) + "\n" + header(urls[i]) + "网页下载完成！\n";
+    saves += header(urls[i]) + "保存到：" + path(names[i]) + "\n";
   }
   EXPECT_EQ(MaskTimes(test::FileText(DownloadRecordPath()), from, to), downloads);
   EXPECT_EQ(MaskTimes(test::FileText(SaveRecordPath()), from, to), saves);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "crawl/Address.h"
 #include "crawl/CrawlState.h"
 #include "crawl/SaveLayout.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
@@ -45,6 +47,42 @@ std::string PercentEncoded(const std::string& gbk) {
   std::string out;
   for (unsigned char c : gbk) out += {'%', kHex[c >> 4], kHex[c & 15]};
   return out;
+}
+
+int HexValue(char c) {
+  return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c - 'a' + 10;
+}
+
+// What a browser opens for a link of a saved page: "\" read as "/", escapes decoded, the
+// bytes taken as the UTF-8 file name beside the page. The file's bytes, or "(missing)".
+std::string ContentALinkReaches(const std::string& gbkPagePath, const std::string& link) {
+  std::string path;
+  for (size_t i = 0; i < link.size(); ++i) {
+    if (link[i] == '%' && i + 2 < link.size()) {
+      path += static_cast<char>(HexValue(link[i + 1]) * 16 + HexValue(link[i + 2]));
+      i += 2;
+    } else {
+      path += link[i] == '\\' ? '/' : link[i];
+    }
+  }
+  std::string folder = NativePath(gbkPagePath.substr(0, gbkPagePath.rfind('/') + 1));
+  return ReadWholeFile(Utf8ToGbk(folder + path)).value_or("(missing: " + path + ")");
+}
+
+// The content each src= or href= link of a saved page reaches, in page order; links to
+// pages and other sites ("http:", ".htm", ".html") are left out.
+std::vector<std::string> LinkedContents(const std::string& gbkPagePath) {
+  const std::string page = FileText(gbkPagePath);
+  const std::regex link("(?:src|href)=[\"']([^\"']+)[\"']");
+  std::vector<std::string> contents;
+  for (std::sregex_iterator it(page.begin(), page.end(), link), end; it != end; ++it) {
+    std::string target = (*it)[1].str();
+    if (target.starts_with("http") || target.ends_with(".htm") || target.ends_with(".html") ||
+        target.ends_with("/"))
+      continue;
+    contents.push_back(ContentALinkReaches(gbkPagePath, target));
+  }
+  return contents;
 }
 
 using SavedSiteTest = test::CrawlJobTest;
@@ -215,18 +253,109 @@ TEST_F(SavedSiteTest, LongFoldersAndNamesAreSavedUnderNamesThePageLinks) {
     ASSERT_EQ(FolderNames(SitePath("text")).size(), 1u);
     EXPECT_LE(GbkToUtf8(FolderNames(SitePath("text"))[0]).size(), 255u);
 
-    // The saved page names each picture by the file it is saved as.
-    const std::vector<std::string> pictures = FolderNames(SitePath("picture"));
-    ASSERT_EQ(pictures.size(), 2u);
-    EXPECT_TRUE(pictures[0].starts_with("1_" + picture.substr(0, 150))) << pictures[0];
-    EXPECT_TRUE(pictures[0].ends_with(".jpg")) << pictures[0];
-    EXPECT_LE(pictures[0].size(), 255u);
-    EXPECT_EQ(FileText(SitePath("picture/" + pictures[0])), "JPEG");
-    EXPECT_EQ(pictures[1], "2_short.gif");
-    EXPECT_EQ(FileText(SitePath(saved)), "<img src=\"picture\\" + pictures[0] +
-                                             "\"><img src='picture\\2_short.gif'>" +
-                                             Gbk("<p>正文</p>"));
+    // The picture is saved under its decoded name, and the saved page's links reach both.
+    EXPECT_EQ(FolderNames(SitePath("picture")),
+              (std::vector<std::string>{"1_" + chinese.substr(0, 100) + ".jpg", "2_short.gif"}));
+    EXPECT_EQ(LinkedContents(SitePath(saved)), (std::vector<std::string>{"JPEG", "GIF"}));
+    EXPECT_TRUE(FileText(SitePath(saved))
+                    .ends_with("><img src='picture\\2_short.gif'>" + Gbk("<p>正文</p>")));
   }
+}
+
+// A small Chinese site in UTF-8, its links written raw and percent-encoded, with a Chinese
+// folder, a page that declares no charset and one GBK page: every page is fetched once under
+// its two spellings, saved as fetched under its readable name, its resource links reach their
+// files, and the records and texts are UTF-8.
+TEST_F(SavedSiteTest, AChineseSiteComesOutWholeAndReadable) {
+  const std::string utf8 = "text/html; charset=utf-8";
+  const std::string index =
+      "<meta charset=\"utf-8\"><title>首页</title>\n"
+      "<a href=\"%E4%BB%8B%E7%BB%8D.html\">介绍</a>\n<a href=\"新闻.html\">新闻</a>\n"
+      "<a href=\"%E6%96%B0%E9%97%BB.html\">又是新闻</a>\n<a href=\"产品/\">产品</a>\n"
+      "<a href=\"无标记.html\">无标记</a>\n<a href=\"%D6%D0%CE%C4.html\">中文</a>\n"
+      "<img src=\"图片/猫.png\">\n";
+  const std::string news = "<p>新闻</p>\n<p>第二段</p>\n";
+  server_.Add("/", {.contentType = utf8, .body = index});
+  server_.Add("/%E4%BB%8B%E7%BB%8D.html",
+              {.contentType = utf8,
+               .body = "<p>介绍</p><img src=\"%E5%9B%BE%E7%89%87/%E9%A3%8E%E6%99%AF.png\">"});
+  server_.Add("/%E6%96%B0%E9%97%BB.html", {.contentType = utf8, .body = news});
+  server_.Add("/%E4%BA%A7%E5%93%81/",
+              {.contentType = utf8, .body = "<p>产品</p><img src='/图片/猫.png'>"});
+  server_.Add("/%E6%97%A0%E6%A0%87%E8%AE%B0.html", {.body = "<p>没有声明</p>"});
+  server_.Add("/%D6%D0%CE%C4.html", {.contentType = "text/html; charset=gbk",
+                                     .body = Gbk("<p>中文页</p><img src=\"画.gif\">")});
+  server_.Add("/%E5%9B%BE%E7%89%87/%E7%8C%AB.png", {.contentType = "image/png", .body = "猫"});
+  server_.Add("/%E5%9B%BE%E7%89%87/%E9%A3%8E%E6%99%AF.png",
+              {.contentType = "image/png", .body = "风景"});
+  server_.Add("/%BB%AD.gif", {.contentType = "image/gif", .body = "画"});
+  Want(1, 1, 1, 0, 0, 0);
+  g_depthLimit = 10;
+  g_startUrl = server_.Url("/");
+  ASSERT_EQ(RunPage(g_startUrl), 1);
+  // The rest of the run: the queued pages one by one, as the job chain takes them.
+  g_curDepth = 1;
+  std::vector<std::string> queued;
+  const std::string queue = FileText(g_queuePath);
+  for (size_t at = 0, end; (end = queue.find('\x03', at)) != std::string::npos; at = end + 1) {
+    std::string entry = queue.substr(at, end - at);
+    entry.erase(0, entry.find('\x07') + 1);
+    char address[kUrlSize] = {};
+    CopyField(address, kUrlSize, entry.c_str());
+    ASSERT_TRUE(NormalizeUrl(address));
+    EXPECT_EQ(address, entry) << "queued in its one spelling";
+    queued.push_back(entry);
+    EXPECT_EQ(RunPage(entry), 1) << entry;
+  }
+  EXPECT_EQ(queued.size(), 5u);
+  for (const char* path :
+       {"/", "/%E4%BB%8B%E7%BB%8D.html", "/%E6%96%B0%E9%97%BB.html", "/%E4%BA%A7%E5%93%81/",
+        "/%E6%97%A0%E6%A0%87%E8%AE%B0.html", "/%D6%D0%CE%C4.html",
+        "/%E5%9B%BE%E7%89%87/%E9%A3%8E%E6%99%AF.png", "/%BB%AD.gif"})
+    EXPECT_EQ(server_.RequestCount(path), 1) << path;
+  EXPECT_EQ(server_.RequestCount("/%E5%9B%BE%E7%89%87/%E7%8C%AB.png"), 2);  // by two pages
+  EXPECT_EQ(g_filesFailed, 0);
+
+  auto utf8Names = [](const std::string& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : FolderNames(folder)) names.push_back(GbkToUtf8(name));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(utf8Names(SitePath("")),
+            sorted({"css", "picture", "text", "中文.html", "介绍.html", "保存记录.txt",
+                    "下载记录.txt", "新闻.html", "无标记.html", "网页.htm", "网页_1.htm"}));
+  EXPECT_EQ(utf8Names(SitePath("picture")), sorted({"1_画.gif", "1_猫.png", "1_风景.png"}));
+  EXPECT_EQ(FileText(SitePath(Gbk("新闻.html"))), news);  // as fetched, LF and all
+  const std::pair<std::string, std::vector<std::string>> pages[] = {
+      {Gbk("网页.htm"), {"猫"}},
+      {Gbk("介绍.html"), {"风景"}},
+      {Gbk("网页_1.htm"), {"猫"}},
+      {Gbk("中文.html"), {"画"}},
+  };
+  for (const auto& [page, contents] : pages)
+    EXPECT_EQ(LinkedContents(SitePath(page)), contents) << GbkToUtf8(page);
+
+  const std::pair<std::string, std::string> texts[] = {{"新闻.txt", "第二段"},
+                                                       {"中文.txt", "中文页"},
+                                                       {"无标记.txt", "没有声明"},
+                                                       {"介绍.txt", "介绍"}};
+  for (const auto& [name, words] : texts) {
+    std::string text = FileText(SitePath("text/" + Utf8ToGbk(name)));
+    EXPECT_TRUE(IsValidUtf8(text) && text.find(words) != std::string::npos) << name << ": " << text;
+  }
+  for (const char* record : {"下载记录.txt", "保存记录.txt"}) {
+    std::string text = FileText(SitePath(Gbk(record)));
+    EXPECT_TRUE(IsValidUtf8(text)) << record;
+    EXPECT_EQ(text.find('\r' + std::string("\r")), std::string::npos) << record;
+  }
+  EXPECT_NE(FileText(SitePath(Gbk("保存记录.txt")))
+                .find("保存到：" + GbkToUtf8(SitePath(Gbk("新闻.html")))),
+            std::string::npos);
 }
 
 }  // namespace

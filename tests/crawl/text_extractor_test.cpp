@@ -36,7 +36,7 @@ class TextExtractorTest : public test::CrawlTest {
     std::memcpy(PageBuffer()->data(), page.c_str(), page.size() + 1);
     g_evTextGo.Set();
     if (TextExtractThread(&g_task) != 1) return "(none)";
-    return *ReadWholeFile(TextDir() + "/" + LastSaved(), true);
+    return *ReadWholeFile(TextDir() + "/" + LastSaved());
   }
 
   std::string TextDir() const { return dir_.path() + "/" + Gbk("Zanbo网站保存") + "/s.com/text"; }
@@ -55,13 +55,47 @@ TEST_F(TextExtractorTest, Conversion) {
       {"a&nbsp;&nbsp;b", "a  b"},         {"a   b", "a b"},
       {"x<br>y<p>z</TR>w", "x\ny\nz\nw"}, {"a<BR>  \n\r b", "a\nb"},
       {"<b>bold</b>&amp;c", " bold c"},   {"<script>var x;</script>t<STYLE>p{}</style>u", "tu"},
-      {"l1\nl2\r\nl3", "l1l2\rl3"},       {"\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4"},
+      {"l1\nl2\r\nl3", "l1l2\rl3"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Extract(c.page), c.text) << c.page;
     RemoveFolderTree(TextDir());
     EnsureFolder(g_siteFolder, "text");
   }
+}
+
+// Texts are UTF-8 whatever the page's charset, taken from its answer, its byte-order mark,
+// its <meta>, or its bytes; a character split across two blocks stays whole.
+TEST_F(TextExtractorTest, TextIsUtf8FromThePagesCharset) {
+  const std::string gbk = Gbk("中文");
+  struct Case {
+    std::string contentType, page, text;
+  } cases[] = {
+      {"", gbk, "中文"},
+      {"", "中文", "中文"},
+      {"text/html; charset=GBK", gbk, "中文"},
+      {"text/html; Charset=\"utf-8\"", "中文", "中文"},
+      {"", "<meta charset='gb2312'>" + gbk, " 中文"},
+      {"", "<META http-equiv=\"Content-Type\" content=\"text/html; charset=GB2312\">" + gbk,
+       " 中文"},
+      {"", "\xEF\xBB\xBF<meta charset=gbk>中文", " 中文"},
+      {"text/html; charset=big5", "\xA4\xA4\xA4\xE5", "中文"},
+      {"text/html; charset=utf-8",
+       "a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},  // never a broken byte
+      {"", std::string(5119, 'x') + gbk, std::string(5119, 'x') + "中文"},
+      {"", std::string(5119, 'x') + "中文", std::string(5119, 'x') + "中文"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType + " " + GbkToUtf8(c.page.substr(0, 80)));
+    g_pageContentType = c.contentType;
+    EXPECT_EQ(Extract(c.page), c.text);
+    RemoveFolderTree(TextDir());
+    EnsureFolder(g_siteFolder, "text");
+  }
+  g_pageContentType.clear();
 }
 
 TEST_F(TextExtractorTest, UnterminatedElementsKeepOnlyWholeBlocks) {
@@ -113,7 +147,7 @@ TEST(TextFileName, Table) {
 
 class LogTest : public test::CrawlTest {};
 
-TEST_F(LogTest, LinesGoToThePaneAndTheRecordFileInTextMode) {
+TEST_F(LogTest, LinesGoToThePaneAndTheRecordFileInUtf8) {
   test::FakeWindow window;
   std::strcpy(g_siteFolder, "s.com");
   EnsureFolder(nullptr, nullptr);
@@ -121,11 +155,12 @@ TEST_F(LogTest, LinesGoToThePaneAndTheRecordFileInTextMode) {
   AppendLog(&window, nullptr, LogPane::Download);
   AppendLog(&window, "", LogPane::Download);
   AppendLog(&window, "a\r\n", LogPane::Download);
-  AppendLog(&window, "s", LogPane::Save);
+  AppendLog(&window, Gbk("保存到：s"), LogPane::Save);
   AppendLog(nullptr, "x", LogPane::Save);
   EXPECT_EQ(window.PaneLines(LogPane::Download), (std::vector<std::string>{"\n", "a\r\n\n"}));
-  EXPECT_EQ(*ReadWholeFile(DownloadRecordPath()), "\r\na\r\r\n\r\n");
-  EXPECT_EQ(*ReadWholeFile(SaveRecordPath()), "s\r\n");
+  // Read by people on this system: UTF-8, and no line end rewritten.
+  EXPECT_EQ(*ReadWholeFile(DownloadRecordPath()), "\na\r\n\n");
+  EXPECT_EQ(*ReadWholeFile(SaveRecordPath()), "保存到：s\n");
 }
 
 TEST_F(LogTest, ConcurrentLinesStayWholeAndInTheSameOrder) {

@@ -134,7 +134,7 @@ TEST_F(JobRunTest, DepthLimitsHowFarTheCrawlGoes) {
 TEST_F(JobRunTest, SavesTheSiteWithLocalLinksAndRecords) {
   Run(server_.Url("/"), 10);
   std::string site = SiteFolder();
-  EXPECT_EQ(*ReadWholeFile(site + "/" + Gbk("网页.htm"), true),
+  EXPECT_EQ(*ReadWholeFile(site + "/" + Gbk("网页.htm")),
             "<html><body>" +
                 Gbk("<p>首页</p><a href=\"/a.htm\">A</a> <a href='b.php?id=1'>B</a>"
                     "<img src=\"picture\\1_logo.gif\"><a href=\"mailto:x@y\">m</a>"
@@ -149,10 +149,10 @@ TEST_F(JobRunTest, SavesTheSiteWithLocalLinksAndRecords) {
   EXPECT_TRUE(PathExists(site + "/css/1_bg.png"));
   EXPECT_TRUE(PathExists(site + "/flash/1_f.swf"));
   EXPECT_TRUE(PathExists(site + "/music/1_m.mp3"));
-  EXPECT_EQ(*ReadWholeFile(site + "/text/b.txt", true), Gbk("  文本\n第二行 x A   "));
+  EXPECT_EQ(*ReadWholeFile(site + "/text/b.txt"), "  文本\n第二行 x A   ");
   std::string records = *ReadWholeFile(site + "/" + Gbk("下载记录.txt"));
-  EXPECT_EQ(records.find(Gbk("网页url：") + server_.Url("/") + "\r\n" + Gbk("时间：")), 0u);
-  EXPECT_NE(records.find(Gbk("全部下载完成！共下载了4个网页")), std::string::npos);
+  EXPECT_EQ(records.find("网页url：" + server_.Url("/") + "\n时间："), 0u);
+  EXPECT_NE(records.find("全部下载完成！共下载了4个网页"), std::string::npos);
   EXPECT_EQ(server_.RequestCount("/img/logo.gif"), 1);
 }
 
@@ -327,10 +327,10 @@ TEST_F(JobRunTest, BatchRunSavesEachAddressInItsOwnSiteFolder) {
   EXPECT_NE(otherRecords.find("http://" + otherHost + "/b.php?id=1"), std::string::npos);
   // The next job's start line is logged before its page names the site; the page's own
   // record begins with its address.
-  EXPECT_EQ(otherRecords.find(Gbk("网页url：") + server_.Url("/")), std::string::npos)
-      << GbkToUtf8(otherRecords);
+  EXPECT_EQ(otherRecords.find("网页url：" + server_.Url("/")), std::string::npos)
+      << otherRecords;
   EXPECT_NE(test::FileText(loopback + "/" + Gbk("下载记录.txt"))
-                .find(Gbk("网页url：") + server_.Url("/a.htm")),
+                .find("网页url：" + server_.Url("/a.htm")),
             std::string::npos);
 }
 

@@ -27,6 +27,7 @@ void ResetCrawlState() {
   for (char* field : {g_host, g_siteName, g_hostUrl}) std::memset(field, 0, kHostSize);
   std::memset(g_baseUrl, 0, kBaseUrlSize);
   std::memset(g_siteFolder, 0, kSiteFolderSize);
+  g_pageContentType.clear();
   g_downloadedList.Clear();
   g_cssImageList.Clear();
   ResetCssImageDispatch();
