@@ -6,6 +6,7 @@
 #include "app/CGrabberApp.h"
 #include "app/ChineseTranslations.h"
 #include "app/InstallCheck.h"
+#include "ui/browser/WebEngineLoader.h"
 
 int main(int argc, char** argv) {
   // A Wayland client can neither place its windows nor keep one above the others, and the
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     return zanbo::CheckInstall(application, out);
   }
   zanbo::UseChineseDates();
+  zanbo::PrepareWebEngineEnvironment();
   QApplication application(argc, argv);
   zanbo::CGrabberApp grabber;
   if (!grabber.InitInstance()) return 0;

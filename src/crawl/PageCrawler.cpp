@@ -50,7 +50,9 @@ bool Wanted(const CrawlTask& task, int kindIndex) {
   return switches[kindIndex] == 1;
 }
 
-void MakeFoldersAndRecordHeaders(const CrawlTask& task, const char* address) {
+// earlierLines: what the page logged before its site had a folder, recorded first.
+void MakeFoldersAndRecordHeaders(const CrawlTask& task, const char* address,
+                                 const std::string& earlierLines) {
   if (g_classifyByType) {
     EnsureFolder(nullptr, nullptr);
     for (int i = 0; i < 6; ++i)
@@ -59,12 +61,27 @@ void MakeFoldersAndRecordHeaders(const CrawlTask& task, const char* address) {
   }
   EnsureFolder(nullptr, nullptr);
   EnsureFolder(g_siteFolder, nullptr);
+  if (!earlierLines.empty()) AppendToFile(DownloadRecordPath(), RecordFileText(earlierLines));
   std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), NowSeconds());
   std::string header = Gbk("网页url：") + address + "\n" + Gbk("时间：") + time + "\n";
   AppendToFile(DownloadRecordPath(), RecordFileText(header));
   AppendToFile(SaveRecordPath(), RecordFileText(header));
   for (int i = 0; i < 6; ++i)
     if (Wanted(task, i)) EnsureFolder(g_siteFolder, kKindFolders[i]);
+}
+
+// A page that starts a site (the start page of a crawl, every page of a batch list) names
+// the site's folder before its first log line, so that line goes to that site's record file
+// and never to the one of the site before. True when it did.
+bool EnterSiteOf(const char* address) {
+  if (g_curDepth != 0 && g_queueMode != 1) return false;
+  int n = StartsWithAny(address, patterns::kSchemesList);
+  if (n < 7) return false;
+  std::string rest(address + n);
+  std::string host = rest.substr(0, rest.find('/'));
+  if (host.empty()) return false;
+  CopyField(g_siteFolder, kSiteFolderSize, SafeComponent(SiteNameOfHost(host)).c_str());
+  return true;
 }
 
 class PageFetch {
@@ -89,6 +106,9 @@ class PageFetch {
 
   CrawlTask* task_;
   char address_[kUrlSize] = {};
+  // The lines logged while the site this page starts had no folder yet (a site met for the
+  // first time): they go into its record once Save makes the folder.
+  std::string unrecorded_;
   std::unique_ptr<HttpFile> remote_;
   bool cut_ = false;  // the page went on past the buffer
 };
@@ -149,9 +169,11 @@ bool PageFetch::Save(char* page) {
   if (split == SplitResult::Unusable) return false;
   QueuePageLinks(task_, address_);
   int n = StartsWithAny(address_, patterns::kSchemesList);
-  AppendLog(task_->owner, Gbk("正在下载：") + (address_ + (n > 0 ? n : 0)), LogPane::Download);
+  const std::string fetching = Gbk("正在下载：") + (address_ + (n > 0 ? n : 0));
+  AppendLog(task_->owner, fetching, LogPane::Download);
+  if (!unrecorded_.empty()) unrecorded_ += fetching + "\n";
   CopyField(g_siteFolder, kSiteFolderSize, SafeComponent(g_siteName).c_str());
-  MakeFoldersAndRecordHeaders(*task_, address_);
+  MakeFoldersAndRecordHeaders(*task_, address_, unrecorded_);
 
   std::string name = PageFileName(pageName);
   std::string relative = g_classifyByType ? TypeTopFolder() + "/" + name
@@ -189,8 +211,13 @@ int PageFetch::Run() {
   if (!*address_ || !task_->owner) return 0;
   BufferRef page = PageBuffer();
   if (!page) return 0;
-  AppendLog(task_->owner, Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n"),
-            LogPane::Download);
+  RunEffect([&] {
+    const std::string start = Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n");
+    const bool startsSite = EnterSiteOf(address_);
+    const std::string record = DownloadRecordPath();
+    if (startsSite && !PathExists(record.substr(0, record.rfind('/')))) unrecorded_ = start + "\n";
+    AppendLog(task_->owner, start, LogPane::Download);
+  });
   if (!Fetch(page->data())) return Abandon();
 
   // From here on the page changes the job's shared state: all of it, or nothing once the

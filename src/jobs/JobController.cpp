@@ -18,6 +18,7 @@
 #include "persist/History.h"
 #include "persist/KeywordFilter.h"
 #include "persist/Schedule.h"
+#include "persist/ScheduleList.h"
 #include "persist/WindowState.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -68,8 +69,16 @@ void JobController::StartOrStop() {
     return;
   }
   BeginRun(0);
+  scheduleListAside_ = SetScheduleListAside();
   WriteWholeFile(g_queuePath, "");
   StartJob();
+  // A start that was refused ends no run, so it brings the schedule's list back itself.
+  if (!g_jobRunning) ReturnScheduleList();
+}
+
+// The page queue of an interactive run never becomes the schedule's list.
+void JobController::ReturnScheduleList() {
+  if (scheduleListAside_.exchange(false) && !RestoreScheduleList()) RemoveFile(g_queuePath);
 }
 
 void JobController::StartBatchRun() {
@@ -137,7 +146,8 @@ JobController::StartResult JobController::TryStartJob() {
   }
   if (g_queueMode == 0) g_startUrl = address_;
   if (g_queueMode == 0 || g_queueMode == 1) {
-    if (!RecordHistory(window_, address_,
+    const StartedBy startedBy = g_queueMode == 0 ? StartedBy::User : StartedBy::List;
+    if (!RecordHistory(window_, address_, startedBy,
                        [this](std::string_view) { DeleteOldSiteFolder(address_); }))
       return StartResult::Refused;
     RefreshRecentAddresses(window_);
@@ -230,11 +240,28 @@ void JobController::FinishJob() {
     EndRun();
     return;
   }
-  File queue(g_queuePath, File::Mode::Read, false);
-  if (!queue.IsOpen()) {
-    EndRun();
-    return;
+  for (;;) {
+    switch (TakeNextEntry()) {
+      case NextEntry::Started:
+        return;
+      case NextEntry::Skipped:
+        continue;
+      case NextEntry::Missing:
+        EndRun();
+        return;
+      case NextEntry::None:
+        EndOfList();
+        EndRun();
+        return;
+    }
   }
+}
+
+// Reads the list from g_queueOffset: depth markers move the current depth, the first entry
+// is started on a NextJobThread.
+JobController::NextEntry JobController::TakeNextEntry() {
+  File queue(g_queuePath, File::Mode::Read, false);
+  if (!queue.IsOpen()) return NextEntry::Missing;
   char window[kQueueEntryWindow + 1] = {};
   size_t got = queue.Seek(g_queueOffset) ? queue.Read(window, kQueueEntryWindow) : 0;
   queue.Close();
@@ -245,31 +272,34 @@ void JobController::FinishJob() {
     if (window[i] == ETX) {
       window[i] = '\0';
       int32_t storedLength = static_cast<int32_t>(&window[i] - entry);
-      g_queueOffset = entryOffset;
       char address[kUrlSize] = {};
       CopyField(address, kUrlSize, entry);
-      if (!NormalizeUrl(address)) break;
+      if (!NormalizeUrl(address)) {
+        // A blank entry of an older list: the rest of the list still runs.
+        AppendLog(&window_, Gbk("不支持的网址“") + entry + Gbk("”，跳过。"), LogPane::Download);
+        g_queueOffset = entryOffset + storedLength + 1;
+        return NextEntry::Skipped;
+      }
       g_queueOffset = entryOffset + storedLength + 1;
       window_.SetAddressText(address);
       if (!ThreadHandle::Start([this] {
             StartNextJob();
             return 1;
           }))
-        break;
-      return;
+        return NextEntry::None;
+      return NextEntry::Started;
     }
     if (window[i] == kDepthMarkEnd) {
       window[i] = '\0';
       // A damaged file may hold any digits: the depth is clamped, never overflowed.
       long depth = std::strtol(entry, nullptr, 10);
       g_curDepth = static_cast<int32_t>(std::clamp<long>(depth, 0, 1000000));
-      if (g_markedDepth > g_depthLimit && g_depthLimit <= 9) break;
+      if (g_markedDepth > g_depthLimit && g_depthLimit <= 9) return NextEntry::None;
       entryOffset += static_cast<int32_t>(&window[i] - entry) + 1;
       entry = &window[i + 1];
     }
   }
-  EndOfList();
-  EndRun();
+  return NextEntry::None;
 }
 
 void JobController::StartNextJob() {
@@ -300,7 +330,9 @@ void JobController::EndOfList() {
 void JobController::EndRun() {
   // Closing the window ends the run without a summary.
   if (shuttingDown_) return;
-  // Before the run is over: a Start pressed then must not crawl from the last page fetched.
+  // Before the run counts as ended: a schedule tick may start the list at once, and a Start
+  // pressed then must not crawl from the last page fetched.
+  ReturnScheduleList();
   window_.SetAddressText(runAddress_);
   g_jobRunning = false;
   window_.SetStartCaption(Gbk("开始"));

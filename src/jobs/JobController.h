@@ -28,7 +28,8 @@ class JobController {
   JobController(const JobController&) = delete;
   JobController& operator=(const JobController&) = delete;
 
-  // Command 1010: Stop while a run is on, else a fresh run from the address box.
+  // Command 1010: Stop while a run is on, else a fresh run from the address box. A timed
+  // download's list is left as it was (persist/ScheduleList.h).
   void StartOrStop();
   // Command 1023: no further jobs; the scans end, the running downloads finish and the run
   // then ends with its summary.
@@ -64,15 +65,18 @@ class JobController {
 
  private:
   enum class StartResult { Launched, Continued, Refused, Failed };
+  enum class NextEntry { Started, Skipped, None, Missing };
 
   void BeginRun(uint8_t queueMode);
   StartResult TryStartJob();
+  NextEntry TakeNextEntry();
   bool PreviousJobFinished();
   bool LaunchCrawlThreads();
   void DeleteOldSiteFolder(const char* address);
   void StartNextJob();  // NextJobThread
   void EndOfList();
   void EndRun();
+  void ReturnScheduleList();
 
   GrabberWindow& window_;
   const JobTimings timings_;
@@ -85,6 +89,8 @@ class JobController {
   // Set by Stop until the next start: the page thread of the current job may still queue
   // its links, but they are not taken.
   std::atomic<bool> stopRequested_{false};
+  // An interactive run during a timed download: the schedule's list waits aside until it ends.
+  std::atomic<bool> scheduleListAside_{false};
 };
 
 // The elapsed-time phrase of the summary ("用时：1分钟 0秒"), empty for 0 seconds.

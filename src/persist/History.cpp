@@ -90,7 +90,7 @@ std::optional<std::string> NewHistory(std::string_view address, const Search& se
 
 }  // namespace
 
-bool RecordHistory(GrabberWindow& owner, std::string_view address,
+bool RecordHistory(GrabberWindow& owner, std::string_view address, StartedBy startedBy,
                    const RedownloadHook& onRedownload) {
   if (address.empty()) return false;
   // A copy left by an earlier crash must not come back as the old entries. Without a copy
@@ -100,7 +100,8 @@ bool RecordHistory(GrabberWindow& owner, std::string_view address,
 
   Search search = FindInHistory(address);
   if (search.found) {
-    if (g_repeatCount == kNoSchedule &&
+    const bool ask = startedBy == StartedBy::User || g_repeatCount == kNoSchedule;
+    if (ask &&
         !owner.AskYesNo(Gbk("已经下载过这个地址，重新下载会覆盖原来的文件。是否重新下载？"))) {
       RemoveFile(g_historyTempPath);
       return false;

@@ -17,6 +17,11 @@ bool IsControlByte(char c) {
   return u < 0x20 || u == 0x7F;
 }
 
+// Nothing but spaces: the job start drops spaces from an address, so none would be left.
+bool IsBlank(std::string_view entry) {
+  return entry.find_first_not_of(' ') == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string ListEntryOf(std::string_view gbkAddress) {
@@ -37,7 +42,7 @@ ListWriteResult WriteUrlList(const std::string& gbkPath,
   for (size_t i = 0; i < gbkAddresses.size(); ++i) {
     std::string entry = ListEntryOf(gbkAddresses[i]);
     if (entry.size() > kMaxListEntryBytes) return {ListWrite::TooLong, i};
-    if (!entry.empty()) (text += entry) += ETX;
+    if (!IsBlank(entry)) (text += entry) += ETX;
   }
   if (!ReplaceFileAtomically(gbkPath, text)) return {ListWrite::Failed, 0};
   return {};
@@ -46,7 +51,7 @@ ListWriteResult WriteUrlList(const std::string& gbkPath,
 ListWrite AppendToUrlList(const std::string& gbkPath, std::string_view gbkAddress) {
   std::string entry = ListEntryOf(gbkAddress);
   if (entry.size() > kMaxListEntryBytes) return ListWrite::TooLong;
-  if (entry.empty()) return ListWrite::Empty;
+  if (IsBlank(entry)) return ListWrite::Empty;
   std::string text;
   if (!PathExists(gbkPath)) text.assign(kFirstDepthMarker, sizeof kFirstDepthMarker);
   (text += entry) += ETX;

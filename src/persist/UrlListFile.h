@@ -30,7 +30,7 @@ bool FitsListEntry(std::string_view gbkAddress);
 enum class ListWrite {
   Written,
   TooLong,  // an address longer than kMaxListEntryBytes: nothing was written
-  Empty,    // (AppendToUrlList) nothing of the address is left: nothing was written
+  Empty,    // (AppendToUrlList) nothing but spaces is left: nothing was written
   Failed,   // the file could not be written; the old list is untouched
 };
 
@@ -39,8 +39,8 @@ struct ListWriteResult {
   size_t index = 0;  // with TooLong: the position of the first address that is too long
 };
 
-// Replaces the list with these addresses (GBK), in order. Addresses that are empty once
-// their control bytes are dropped are left out: an empty entry would end the run there.
+// Replaces the list with these addresses (GBK), in order. Addresses that are empty or blank
+// once their control bytes are dropped are left out: no run could use them.
 // Written beside the list and renamed over it.
 ListWriteResult WriteUrlList(const std::string& gbkPath,
                              const std::vector<std::string>& gbkAddresses);

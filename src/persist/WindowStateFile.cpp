@@ -6,6 +6,7 @@
 #include "crawl/CrawlState.h"
 #include "persist/DataPaths.h"
 #include "persist/Schedule.h"
+#include "persist/ScheduleList.h"
 #include "persist/TextRecord.h"
 #include "platform/FileSystem.h"
 #include "platform/TextFile.h"
@@ -65,6 +66,12 @@ WindowRestore LoadWindowState(ScreenSize screen) {
   g_timedStarted = s.timedStarted != 0;
   g_repeatCount = std::max(s.repeatCount, kNoSchedule);
   g_repeatInterval = std::max(s.repeatInterval, kMinRepeatInterval);
+  RestoreScheduleList();
+  // A schedule whose list is gone (a run of it was stopped) has nothing left to run.
+  if (g_repeatCount >= kRepeatWithoutEnd && !PathExists(g_queuePath)) {
+    g_repeatCount = kNoSchedule;
+    g_timedStarted = false;
+  }
   return PlanWindowRestore(s, found, screen);
 }
 

@@ -49,8 +49,9 @@ struct WindowRestore {
 
 // Sets g_windowState to the defaults, reads config.ini over it and hands the schedule to
 // g_repeatCount, g_repeatInterval and g_timedStarted (a repeat state below -2 becomes -2,
-// an interval below 60 becomes 60). A record whose length is not exactly 2,076 bytes after
-// the text-mode reading is ignored as a whole.
+// an interval below 60 becomes 60). A schedule without its list (urllist.txt, brought back
+// first if a run left it aside: persist/ScheduleList.h) is dropped. A record whose length is not
+// exactly 2,076 bytes after the text-mode reading is ignored as a whole.
 WindowRestore LoadWindowState(ScreenSize screen);
 
 // The limits of a restore; LoadWindowState applies them to what it read.

@@ -52,9 +52,10 @@ CFilterDlg::CFilterDlg(Prompts& prompts, QWidget* parent) : QDialog(parent), m_p
                  Qt::WindowCloseButtonHint);
   setWindowIcon(ApplicationIcon());
   CreateControls();
-  // A filter.pkz too short for its flags or damaged within its keywords ends the opening:
-  // the allow list is then not loaded either.
-  if (LoadPart(m_filter, g_filterPath)) LoadPart(m_allow, g_allowPath);
+  // Each list on its own: a damaged filter.pkz must not leave the allow list out, or saving
+  // would write it back empty.
+  LoadPart(m_filter, g_filterPath);
+  LoadPart(m_allow, g_allowPath);
 }
 
 void CFilterDlg::CreateControls() {
@@ -104,16 +105,18 @@ void CFilterDlg::CreateControls() {
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
 }
 
-bool CFilterDlg::LoadPart(Part& part, const std::string& gbkPath) {
+void CFilterDlg::LoadPart(Part& part, const std::string& gbkPath) {
   const KeywordListFile file = ReadKeywordList(gbkPath);
   // A missing file leaves the part as made: unchecked and enabled.
-  if (file.found == KeywordListFound::Missing) return true;
-  if (file.found == KeywordListFound::TooShort) return false;
+  if (file.found == KeywordListFound::Missing) return;
+  if (file.found == KeywordListFound::TooShort) {
+    part.unreadable = true;
+    return;
+  }
   part.enable->setChecked(file.list.enabled);
   part.ignoreCase->setChecked(file.list.ignoreCase);
   ApplyEnableState(part);
   for (const std::string& keyword : file.list.keywords) InsertSorted(part.list, FromGbk(keyword));
-  return !file.damaged;
 }
 
 // Added as typed (no trimming, duplicates kept). A keyword the list file cannot hold is
@@ -132,9 +135,10 @@ void CFilterDlg::Add(Part& part) {
   part.input->setFocus();
 }
 
+// The selection only: tabbing into a list makes a row current without selecting it.
 void CFilterDlg::Delete(Part& part) {
-  const int row = part.list->currentRow();
-  if (row >= 0 && row < part.list->count()) delete part.list->takeItem(row);
+  const QList<QListWidgetItem*> selected = part.list->selectedItems();
+  if (!selected.isEmpty()) delete part.list->takeItem(part.list->row(selected.first()));
 }
 
 // The keywords stay in the list either way.
@@ -190,6 +194,7 @@ void CFilterDlg::accept() {
   const std::pair<const Part*, const std::string*> lists[] = {{&m_filter, &g_filterPath},
                                                               {&m_allow, &g_allowPath}};
   for (const auto& [part, path] : lists) {
+    if (part->unreadable && part->list->count() == 0) continue;
     if (!WriteKeywordList(*path, ListOf(*part))) {
       m_prompts.Message(this, QStringLiteral("保存列表出错！"));
       return;

@@ -49,11 +49,12 @@ class CFilterDlg : public QDialog {
     QPushButton* add = nullptr;
     QListWidget* list = nullptr;
     QPushButton* remove = nullptr;
+    // Its file is there but too short for the flags: saved only once keywords were added.
+    bool unreadable = false;
   };
 
   void CreateControls();
-  // False when the file was there but damaged in a way that ends the opening.
-  bool LoadPart(Part& part, const std::string& gbkPath);
+  void LoadPart(Part& part, const std::string& gbkPath);
   void Add(Part& part);
   static void Delete(Part& part);
   static void ApplyEnableState(Part& part);

@@ -72,7 +72,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
     m_timers[i] = new QTimer(this);
     m_timers[i]->setObjectName(QStringLiteral("timer%1").arg(i + 1));
   }
-  connect(m_timers[0], &QTimer::timeout, this, [this] { m_timed.OnScheduleTick(); });
+  connect(m_timers[0], &QTimer::timeout, this, &CGrabberDlg::OnScheduleTimer);
   connect(m_timers[1], &QTimer::timeout, this, [this] { m_timed.OnCountdownTick(); });
 
   CreateControls();
@@ -94,6 +94,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
       m_services.notificationArea.value_or(TrayIcon::AreaAvailable()));
   connect(m_tray, &TrayIcon::Clicked, this, &CGrabberDlg::ToggleMainWindow);
   m_services.floatWnd->SetMainWindow(this);
+  connect(m_services.browser, &CBrowserDlg::downloadOffered, this, &CGrabberDlg::OfferAddress);
 }
 
 CGrabberDlg::~CGrabberDlg() { ShutDown(); }

@@ -75,8 +75,8 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   bool OnCommand(int commandId);
 
   // Runs the address list in urllist.txt (see JobController::StartBatchRun) unless a run is
-  // on, as the batch command does after its dialog and the floating window's drop after
-  // adding an address. Window thread.
+  // on or the address-list dialog is open, as the batch command does after its dialog and the
+  // floating window's drop after adding an address. Window thread.
   void StartBatchRun();
 
   // Hides a shown window; shows a hidden or minimised one in front. Without a notification
@@ -85,8 +85,13 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   // A second copy of the program asked this one to come forward.
   void ComeForward();
 
-  // An address dropped on the floating window was queued: auto-open goes off, and when
-  // nothing runs a batch run over the queue file starts.
+  // A text dropped on the floating window, or an address a browser page asked to download:
+  // its address is queued in urllist.txt (jobs/DroppedAddress.h), and 200 ms later
+  // OnAddressDropped runs. A duplicate or overlong address is refused with a message; one
+  // that is not http or https silently.
+  void OfferAddress(const QString& text);
+  // An address was queued: auto-open goes off, and when nothing runs a batch run over the
+  // queue file starts.
   void OnAddressDropped();
 
   // A command of the window's system menu; ids 16 to 31 open the about box.
@@ -177,6 +182,11 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   void OnAbout(int);
   void OnCommandOfLaterWindow(int);
 
+  // The address-list dialog, modal; true when confirmed.
+  bool ExecListDialog(bool timed);
+  void OnScheduleTimer();
+  void TakeHeldScheduleTick();
+
   Services m_services;
   FileDialogFolderChooser m_folderChooser;
   QIcon m_appIcon;
@@ -210,6 +220,10 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   JobController m_controller{*this};
   UpdateCheck m_updateCheck;
   TimedDownload m_timed{*this, [this] { m_controller.StartBatchRun(); }};
+  // No run starts while the address-list dialog is open; a schedule tick waits for its end.
+  bool m_listDialogOpen = false;
+  static constexpr int kOfferedRunDelayMs = 200;
+  bool m_scheduleTickHeld = false;
   SystemListFileChooser m_listFiles;
 };
 

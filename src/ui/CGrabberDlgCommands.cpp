@@ -73,7 +73,12 @@ void CGrabberDlg::OnOk(int) { accept(); }
 
 void CGrabberDlg::OnExit(int) { done(2); }
 
-void CGrabberDlg::OnStartOrStop(int) { m_controller.StartOrStop(); }
+// The floating panel and the tray reach the window while the address-list dialog is open:
+// a run started then would read the list the dialog is about to rewrite.
+void CGrabberDlg::OnStartOrStop(int) {
+  if (m_listDialogOpen && !g_jobRunning) return;
+  m_controller.StartOrStop();
+}
 
 void CGrabberDlg::OnStop(int) { m_controller.Stop(); }
 
@@ -133,7 +138,7 @@ void CGrabberDlg::OnToggleFloating(int) {
 void CGrabberDlg::OnAddressDropped() {
   g_windowState.autoOpen = 0;
   m_menuBar->SetChecked(cmd::kAutoOpen, false);
-  if (!g_jobRunning) m_controller.StartBatchRun();
+  StartBatchRun();
 }
 
 void CGrabberDlg::OnToggleMainWindow(int) { ToggleMainWindow(); }

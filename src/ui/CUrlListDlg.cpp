@@ -250,6 +250,11 @@ void CUrlListDlg::accept() {
     m_prompts.Message(this, QStringLiteral("输入网址为空！"));
     return;
   }
+  // A run reads the list by its byte offset: a new list under it would be read out of step.
+  if (g_jobRunning) {
+    m_prompts.Message(this, QStringLiteral("正在下载，列表暂时不能保存！"));
+    return;
+  }
   const std::vector<std::string> addresses = Addresses();
   const ListWriteResult written = WriteUrlList(g_queuePath, addresses);
   if (written.status == ListWrite::TooLong) {
@@ -264,7 +269,11 @@ void CUrlListDlg::accept() {
     m_list->selectRow(row);
     return;
   }
-  // A list that cannot be written is not reported: the caller runs whatever list exists.
+  // The old list stays whole; closing would run it as if it were the new one.
+  if (written.status == ListWrite::Failed) {
+    m_prompts.Message(this, QStringLiteral("保存列表出错！"));
+    return;
+  }
   if (!m_timed) {
     QDialog::accept();
     return;

@@ -61,7 +61,7 @@ bool IsUpdateOffer(const char* reply, size_t length) {
   return version > kRunningVersion && number >= 1 && number <= 127;
 }
 
-int UpdateCheckThread(GrabberWindow* window, int skin) {
+int UpdateCheckThread(GrabberWindow* window, int skin, UpdateClock::time_point deadline) {
   if (!window) return 0;
   HttpRequest request;
   request.url = UpdateRequestAddress(skin);
@@ -78,6 +78,8 @@ int UpdateCheckThread(GrabberWindow* window, int skin) {
     total += static_cast<size_t>(got);
   } while (got > 0 && total < kReplyLimit);
   file.reset();
+  // The user may have asked again meanwhile: a late answer would come twice.
+  if (UpdateClock::now() > deadline) return 0;
 
   if (IsUpdateOffer(reply, total)) {
     bool upgrade = false;
@@ -90,9 +92,15 @@ int UpdateCheckThread(GrabberWindow* window, int skin) {
 }
 
 bool UpdateCheck::Start(GrabberWindow& window, int skin) {
-  if (g_jobRunning || thread_.Alive()) return false;
+  if (g_jobRunning) return false;
+  if (thread_.Alive()) {
+    if (UpdateClock::now() <= deadline_) return false;
+    Abandon();
+  }
   GrabberWindow* target = &window;
-  thread_ = ThreadHandle::Start([target, skin] { return UpdateCheckThread(target, skin); });
+  deadline_ = UpdateClock::now() + timeout_;
+  thread_ = ThreadHandle::Start(
+      [target, skin, deadline = deadline_] { return UpdateCheckThread(target, skin, deadline); });
   return static_cast<bool>(thread_);
 }
 

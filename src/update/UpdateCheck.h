@@ -2,6 +2,7 @@
 // user told. It runs on a worker thread of its own, never while a job runs.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -22,23 +23,34 @@ std::string UpdateDownloadPage();
 // letters), then two version digits above 33 and three digits between 1 and 127.
 bool IsUpdateOffer(const char* reply, size_t length);
 
-// Asks the server and answers through the window's message boxes; on Yes opens the download
-// page. A server that cannot be reached or a failing read ends it silently. Null: nothing.
-// Runs on a worker thread; every call into the window is a visible effect, so nothing
-// reaches the window once the thread was terminated.
-int UpdateCheckThread(GrabberWindow* window, int skin);
+using UpdateClock = std::chrono::steady_clock;
 
-// The window's command: starts UpdateCheckThread unless a job runs or a check is still under
-// way. Window thread only.
+// Asks the server and answers through the window's message boxes; on Yes opens the download
+// page. A server that cannot be reached, a failing read or a reply that comes after the
+// deadline ends it silently. Null: nothing. Runs on a worker thread; every call into the
+// window is a visible effect, so nothing reaches the window once the thread was terminated.
+int UpdateCheckThread(GrabberWindow* window, int skin,
+                      UpdateClock::time_point deadline = UpdateClock::time_point::max());
+
+// How long the server has to answer: one that accepts and never answers must not hold the
+// command.
+constexpr int kUpdateTimeoutMs = 15000;
+
+// The window's command: starts UpdateCheckThread unless a job runs or the last check is still
+// within its time-out. A check past it is abandoned for the new one. Window thread only.
 class UpdateCheck {
  public:
+  explicit UpdateCheck(int timeoutMs = kUpdateTimeoutMs) : timeout_(timeoutMs) {}
+
   bool Start(GrabberWindow& window, int skin);
   // At the window's end, after its blocking calls were released: the thread is terminated,
   // so it never reaches the window again.
   void Abandon();
 
  private:
+  const std::chrono::milliseconds timeout_;
   ThreadHandle thread_;
+  UpdateClock::time_point deadline_{};
 };
 
 }  // namespace zanbo

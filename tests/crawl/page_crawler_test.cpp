@@ -138,13 +138,12 @@ TEST_F(PageCrawlerTest, PageNamesCollisionsRecordHeadersAndLogLines) {
   EXPECT_EQ(Lines(LogPane::Save),
             (std::vector<std::string>{Gbk("保存到：") + SitePath(names[2]) + "\n"}));
 
-  // The first job's start lines come before its site folder exists; later jobs of the site
-  // record them, in UTF-8 with the line ends as logged.
+  // Every job records its start lines, in UTF-8 with the line ends as logged; the first
+  // one's wait until its page has made the site folder.
   auto header = [](const std::string& url) { return "网页url：" + url + "\n时间：<time>\n"; };
   auto path = [this](const std::string& name) { return GbkToUtf8(SitePath(name)); };
-  std::string downloads = header(urls[0]) + "网页下载完成！\n";
-  std::string saves = header(urls[0]) + "保存到：" + path(names[0]) + "\n";
-  for (int i = 1; i < 3; ++i) {
+  std::string downloads, saves;
+  for (int i = 0; i < 3; ++i) {
     downloads += "\r\n开始：" + urls[i] + "\r\n连接中……\r\n\n" + "正在下载：" +
                  WithoutScheme(urls[i]) + "\n" + header(urls[i]) + "网页下载完成！\n";
     saves += header(urls[i]) + "保存到：" + path(names[i]) + "\n";

@@ -55,6 +55,16 @@ TEST_F(DroppedAddressTest, DropsReachTheQueueFileAsWholeEntries) {
       {"one byte longer", std::nullopt, "http://" + kLong + "b", DropResult::TooLong, std::nullopt},
       {"2,047 bytes", "1\x07http://a.example/\x03", std::string(2047, 'h'), DropResult::TooLong,
        "1\x07http://a.example/\x03"},
+      // Only web addresses: a file or another program's scheme would start a batch that fails.
+      {"a file", std::nullopt, "file:///home/u/a.txt", DropResult::NotWeb, std::nullopt},
+      {"mailto", std::nullopt, "mailto:u@a.example", DropResult::NotWeb, std::nullopt},
+      {"magnet", std::nullopt, "magnet:?xt=urn:btih:00", DropResult::NotWeb, std::nullopt},
+      {"a program's scheme", std::nullopt, "x-app+1.0://go", DropResult::NotWeb, std::nullopt},
+      {"HTTPS in capitals", std::nullopt, "HTTPS://a.example/", DropResult::Queued,
+       "1\x07HTTPS://a.example/\x03"},
+      {"host and port", std::nullopt, "localhost:8080/a", DropResult::Queued,
+       "1\x07localhost:8080/a\x03"},
+      {"bare host", std::nullopt, "www.a.example", DropResult::Queued, "1\x07www.a.example\x03"},
   };
   for (const DropCase& c : cases) {
     SCOPED_TRACE(c.name);

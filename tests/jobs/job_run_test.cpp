@@ -151,7 +151,10 @@ TEST_F(JobRunTest, SavesTheSiteWithLocalLinksAndRecords) {
   EXPECT_TRUE(PathExists(site + "/music/1_m.mp3"));
   EXPECT_EQ(*ReadWholeFile(site + "/text/b.txt"), "  文本\n第二行 x A   ");
   std::string records = *ReadWholeFile(site + "/" + Gbk("下载记录.txt"));
-  EXPECT_EQ(records.find("网页url：" + server_.Url("/") + "\n时间："), 0u);
+  // The start line opens the record of the site it starts, before the page's own header.
+  const size_t header = records.find("网页url：" + server_.Url("/") + "\n时间：");
+  EXPECT_NE(header, std::string::npos);
+  EXPECT_LT(records.find("开始：" + server_.Url("/")), header);
   EXPECT_NE(records.find("全部下载完成！共下载了4个网页"), std::string::npos);
   EXPECT_EQ(server_.RequestCount("/img/logo.gif"), 1);
 }
@@ -324,9 +327,11 @@ TEST_F(JobRunTest, BatchRunSavesEachAddressInItsOwnSiteFolder) {
   // The last job, back on the first site after the other one, names that site's folder.
   EXPECT_EQ(window_.PaneLines(LogPane::Download).front(), Gbk("文件保存在：") + loopback + "\n");
   std::string otherRecords = test::FileText(other + "/" + Gbk("下载记录.txt"));
-  EXPECT_NE(otherRecords.find("http://" + otherHost + "/b.php?id=1"), std::string::npos);
-  // The next job's start line is logged before its page names the site; the page's own
-  // record begins with its address.
+  const std::string otherStart = "开始：http://" + otherHost + "/b.php?id=1";
+  EXPECT_LT(otherRecords.find(otherStart), otherRecords.find("网页url：")) << otherRecords;
+  const std::string loopbackRecords = test::FileText(loopback + "/" + Gbk("下载记录.txt"));
+  EXPECT_EQ(loopbackRecords.find(otherStart), std::string::npos);
+  EXPECT_NE(loopbackRecords.find("开始：" + server_.Url("/a.htm")), std::string::npos);
   EXPECT_EQ(otherRecords.find("网页url：" + server_.Url("/")), std::string::npos)
       << otherRecords;
   EXPECT_NE(test::FileText(loopback + "/" + Gbk("下载记录.txt"))
@@ -354,6 +359,48 @@ TEST_F(JobRunTest, TimedRunsKeepTheListUntilTheLast) {
   timed.OnScheduleTick();  // a late tick has nothing to start
   EXPECT_FALSE(g_jobRunning);
   EXPECT_EQ(server_.RequestCount("/c.htm"), 2);
+}
+
+// A list written before blank entries were left out: the blank one is logged and skipped,
+// and the addresses after it still run.
+TEST_F(JobRunTest, ABlankEntryIsSkippedAndTheListRunsOn) {
+  ASSERT_TRUE(WriteWholeFile(g_queuePath, "1\x07" + server_.Url("/c.htm") + "\x03   \x03\x03" +
+                                              server_.Url("/a.htm") + "\x03"));
+  controller_.StartBatchRun();
+  WaitForRunEnd(60);
+  EXPECT_EQ(server_.RequestCount("/c.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 1);
+  EXPECT_FALSE(PathExists(g_queuePath));
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了2个网页")), 0u)
+      << GbkToUtf8(LastDownloadLine());
+}
+
+// The user's own Start while a timed download is scheduled: its page queue never takes the
+// place of the schedule's list, and a saved site is never replaced without a question.
+TEST_F(JobRunTest, StartDuringAScheduleLeavesTheScheduleAlone) {
+  const std::string list = "1\x07" + server_.Url("/c.htm") + "\x03";
+  for (int32_t count : {kRepeatWithoutEnd, 3}) {
+    ASSERT_TRUE(WriteWholeFile(g_queuePath, list));
+    g_repeatCount = count;
+    if (count == 3) window_.QueueAnswer(true);  // "/" was saved in the first round
+    Run(server_.Url("/"), 1);
+    EXPECT_EQ(server_.RequestCount("/a.htm"), count == 3 ? 2 : 1) << "the crawl went on";
+    EXPECT_EQ(test::FileText(g_queuePath), list) << count;
+    EXPECT_EQ(g_repeatCount, count);
+  }
+  EXPECT_EQ(window_.Questions().size(), 1u);
+
+  // Declined: nothing runs, the list stays; without a list the run's queue goes at its end.
+  window_.QueueAnswer(false);
+  window_.SetAddressText(server_.Url("/"));
+  controller_.StartOrStop();
+  EXPECT_FALSE(g_jobRunning);
+  EXPECT_EQ(test::FileText(g_queuePath), list);
+  RemoveFile(g_queuePath);
+  window_.QueueAnswer(true);
+  Run(server_.Url("/"), 1);
+  EXPECT_FALSE(PathExists(g_queuePath));
+  EXPECT_FALSE(PathExists(g_queuePath + ".schedule"));
 }
 
 TEST_F(JobRunTest, AHangingPageIsAbandonedAndTheRunEnds) {

@@ -35,7 +35,7 @@ TEST_F(FullDiskTest, AFailedRewriteLeavesTheOldFileWhole) {
     std::function<void()> rewrite;
   } cases[] = {
       {"history", g_historyPath, history,
-       [&] { EXPECT_TRUE(RecordHistory(window, "http://new/", nullptr)); }},
+       [&] { EXPECT_TRUE(RecordHistory(window, "http://new/", StartedBy::List, nullptr)); }},
       {"settings", g_settingsPath, std::string(279, '\2'),
        [] { EXPECT_FALSE(WriteSettingsRecord(SettingsRecord{})); }},
       {"window state", g_configPath, std::string(3000, 'c'),

@@ -16,8 +16,8 @@ namespace {
 class HistoryTest : public DataFolderTest {
  protected:
   // Records the address and notes each re-download it leads to.
-  bool Record(const std::string& address) {
-    return RecordHistory(window_, address,
+  bool Record(const std::string& address, StartedBy startedBy = StartedBy::List) {
+    return RecordHistory(window_, address, startedBy,
                          [this](std::string_view a) { redownloads_.emplace_back(a); });
   }
   std::vector<std::string> Recent() {
@@ -69,13 +69,19 @@ TEST_F(HistoryTest, ReDownloadAskedAndAnsweredBothWays) {
   EXPECT_EQ(Recent().front(), "http://a/");
 }
 
-TEST_F(HistoryTest, NoQuestionWhileATimedDownloadIsScheduled) {
+// Timed runs go on unattended; the user's own Start still asks before a saved site goes.
+TEST_F(HistoryTest, OnlyAListRunSkipsTheQuestionWhileATimedDownloadIsScheduled) {
   WriteRaw(g_historyPath, Entries({"http://b/", "http://a/"}));
   g_repeatCount = kRepeatWithoutEnd;
   EXPECT_TRUE(Record("http://a/"));
   EXPECT_TRUE(window_.Questions().empty());
   EXPECT_EQ(redownloads_, std::vector<std::string>{"http://a/"});
   EXPECT_EQ(ReadRaw(g_historyPath), Entries({"http://a/", "http://b/"}));
+
+  window_.QueueAnswer(false);
+  EXPECT_FALSE(Record("http://a/", StartedBy::User));
+  EXPECT_EQ(window_.Questions().size(), 1u);
+  EXPECT_EQ(redownloads_.size(), 1u);
 }
 
 TEST_F(HistoryTest, EntriesCompareWithCase) {

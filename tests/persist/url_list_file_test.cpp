@@ -36,8 +36,8 @@ TEST(UrlListFile, WriteRefusesRatherThanCuts) {
        ListWrite::Written,
        0,
        "1\x07http://a/xy\x03"},
-      {"empty entries left out",
-       {"", "\r\n", "http://a/"},
+      {"empty and blank entries left out",
+       {"", "\r\n", "http://a/", "   ", " \t "},
        ListWrite::Written,
        0,
        "1\x07http://a/\x03"},
@@ -68,6 +68,7 @@ TEST(UrlListFile, AppendCreatesTheListWithItsMarker) {
   EXPECT_EQ(AppendToUrlList(path, "http://a/\r\n"), ListWrite::Written);
   EXPECT_EQ(AppendToUrlList(path, "http://b/"), ListWrite::Written);
   EXPECT_EQ(AppendToUrlList(path, "\r\n"), ListWrite::Empty);
+  EXPECT_EQ(AppendToUrlList(path, "  "), ListWrite::Empty);
   EXPECT_EQ(AppendToUrlList(path, k511 + "y"), ListWrite::TooLong);
   EXPECT_EQ(Bytes(path), "1\x07http://a/\x03http://b/\x03");
   EXPECT_EQ(AppendToUrlList(dir / "missing/urllist.txt", "http://a/"), ListWrite::Failed);

@@ -54,6 +54,7 @@ TEST_F(WindowStateTest, SavedStateComesBackIncludingBytesTextModeWouldMangle) {
   g_repeatCount = 5;
   g_repeatInterval = 3600;
   g_timedStarted = true;
+  WriteRaw(g_queuePath, "1\7http://a/\3");  // a schedule lives only with its list
   ASSERT_TRUE(SaveWindowState(Snapshot()));
 
   std::string disk = ReadRaw(g_configPath);
@@ -160,19 +161,35 @@ TEST_F(WindowStateTest, ARecordOfAnyOtherLengthIsIgnoredAsAWhole) {
   }
 }
 
+// A schedule whose list is gone is dropped, so it cannot come back as a count of -1 that
+// nothing runs; a list that an interactive run had set aside comes back first.
 TEST_F(WindowStateTest, AScheduleLeftRunningResumesOnlyWithItsList) {
+  enum List { None, InPlace, Aside };
   struct Case {
     int32_t repeat;
-    bool listExists, resumes;
-  } cases[] = {
-      {-1, true, true}, {3, true, true}, {0, true, true}, {-2, true, false}, {-1, false, false}};
+    List list;
+    bool resumes;
+    int32_t countAfter;
+  } cases[] = {{-1, InPlace, true, -1},  {3, InPlace, true, 3}, {0, InPlace, true, 0},
+               {-2, InPlace, false, -2}, {-1, None, false, -2}, {4, None, false, -2},
+               {-1, Aside, true, -1}};
+  const std::string aside = g_queuePath + ".schedule";
   for (const Case& c : cases) {
     WindowState state;
     state.repeatCount = c.repeat;
+    state.timedStarted = 1;
     StoreRecord(state);
     RemoveFile(g_queuePath);
-    if (c.listExists) WriteRaw(g_queuePath, "1\7http://a/\3");
+    if (c.list != None) WriteRaw(c.list == Aside ? aside : g_queuePath, "1\7http://a/\3");
     EXPECT_EQ(LoadWindowState(kScreen).resumeTimedDownload, c.resumes) << c.repeat;
+    EXPECT_EQ(g_repeatCount, c.countAfter) << c.repeat << " " << c.list;
+    if (c.repeat != kNoSchedule) {
+      EXPECT_EQ(g_timedStarted, c.list != None) << c.repeat;
+    }
+    EXPECT_FALSE(PathExists(aside));
+    if (c.list != None) {
+      EXPECT_EQ(ReadRaw(g_queuePath), "1\7http://a/\3");
+    }
   }
 }
 

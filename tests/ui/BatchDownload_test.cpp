@@ -1,5 +1,6 @@
 // The batch and timed downloads through the real main window against a loopback site:
 // the toolbar and menu commands, the address-list dialog, the two timers and a restart.
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include "crawl/CrawlState.h"
 #include "persist/Schedule.h"
 #include "platform/Gbk.h"
+#include "platform/TextFile.h"
 #include "support/TestServer.h"
 
 using namespace zanbo;
@@ -119,6 +121,45 @@ class BatchDownloadTest : public QObject {
     QVERIFY(!Timer(again, 1)->isActive());
     QCOMPARE(f.StatusText(0), QString());
     QCOMPARE(f.StatusText(1), QString());
+  }
+
+  // A schedule tick that falls due while the batch dialog is open waits for it, and Start
+  // does nothing meanwhile: no run reads the list that the dialog then rewrites.
+  void noRunStartsWhileTheListDialogIsOpen() {
+    MainWindowFixture f;
+    TestServer server;
+    AddPages(server);
+    CGrabberDlg& window = f.Open();
+    QVERIFY(WriteWholeFile(g_queuePath, "1\x07" + server.Url("/a.htm") + "\x03"));
+    g_repeatCount = kRepeatWithoutEnd;
+    g_repeatInterval = 60;
+    g_timedStarted = true;
+    window.SetTimer(1, 100);
+    window.SetAddressText(server.Url("/b.htm"));
+    WhenListDialogOpens([&](CUrlListDlg& dialog) {
+      auto close = qScopeGuard([&] { dialog.reject(); });  // also when a check fails
+      QTest::qWait(400);
+      QVERIFY(window.OnCommand(cmd::kStart));
+      QVERIFY(!g_jobRunning);
+      SetRows(dialog, {Url(server, "/b.htm")});
+      close.dismiss();
+      dialog.accept();
+    });
+    f.Control<QAction>(cmd::kBatchDownload)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount("/b.htm") == 1 && !g_jobRunning, kRunBudgetMs);
+    QCOMPARE(server.RequestCount("/a.htm"), 0);
+    QCOMPARE(Timer(window, 1)->interval(), 60000);  // the held tick came after the dialog
+  }
+
+  // A download that a browser page asks for is offered to the grabber as a drop is.
+  void aBrowserDownloadIsOfferedAsADrop() {
+    MainWindowFixture f;
+    TestServer server;
+    AddPages(server);
+    f.Open();
+    emit f.browser.downloadOffered(Url(server, "/a.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(server.RequestCount("/a.htm") == 1 && !g_jobRunning, kRunBudgetMs);
+    QCOMPARE(server.RequestCount("/"), 0);
   }
 
   // Cancelling the timed dialog leaves no schedule, even after a refused interval.

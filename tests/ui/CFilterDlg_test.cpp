@@ -134,8 +134,15 @@ class CFilterDlgTest : public QObject {
     QVERIFY(WriteWholeFile(g_filterPath, ListFile("11", {"a", "b", "c"})));
     Dialog d(f);
     QVERIFY(d.Checked(kFilterEnable) && d.Checked(kFilterIgnoreCase));
-    d.Click(kFilterDelete);  // nothing selected: nothing happens
-    d.Get<QListWidget>(kFilterList)->setCurrentRow(1);
+    // Tabbing into the list makes its first row current without selecting it: still
+    // nothing is selected, and nothing is deleted.
+    auto* list = d.Get<QListWidget>(kFilterList);
+    list->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->selectedItems().isEmpty());
+    d.Click(kFilterDelete);
+    QCOMPARE(d.Items(kFilterList).size(), 3);
+    list->setCurrentRow(1);
     d.Click(kFilterDelete);
     QCOMPARE(d.Items(kFilterList), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
 
@@ -166,8 +173,15 @@ class CFilterDlgTest : public QObject {
          false,
          true,
          false},
-        // Too short for the flags: nothing more is loaded, not even the allow list.
-        {"short filter.pkz", std::string("1"), ListFile("10", {"a"}), {}, {}, false, false, true},
+        // Each list is read on its own: a damaged one never hides the other.
+        {"short filter.pkz",
+         std::string("1"),
+         ListFile("10", {"a"}),
+         {},
+         {QStringLiteral("a")},
+         false,
+         true,
+         true},
         {"short allow.pkz",
          ListFile("10", {"x"}),
          std::string("1"),
@@ -176,14 +190,14 @@ class CFilterDlgTest : public QObject {
          true,
          false,
          true},
-        // A keyword without its end stops the reading there, and the opening with it.
+        // A keyword without its end stops the reading of its list there.
         {"damaged filter.pkz",
          std::string("11a\3b"),
          ListFile("10", {"a"}),
          {QStringLiteral("a")},
-         {},
+         {QStringLiteral("a")},
          true,
-         false,
+         true,
          true},
         {"damaged allow.pkz",
          ListFile("10", {}),
@@ -205,6 +219,29 @@ class CFilterDlgTest : public QObject {
       QVERIFY2(d.Checked(kAllowEnable) == c.allowOn, c.what);
       QVERIFY2(d.Get<QWidget>(kFilterInput)->isEnabled() == c.filterPartEnabled, c.what);
     }
+  }
+
+  // A list file that could not be read is never saved back empty; the other list is saved
+  // as it was read.
+  void aListThatCouldNotBeReadIsNotSavedEmpty() {
+    for (const std::string& unreadable : {std::string("1"), std::string()}) {
+      DialogFixture f;
+      QVERIFY(WriteWholeFile(g_filterPath, unreadable));
+      const std::string allow = ListFile("11", {"a", "b"});
+      QVERIFY(WriteWholeFile(g_allowPath, allow));
+      Dialog d(f);
+      d.Click(kSave);
+      QCOMPARE(d.dlg.result(), int(QDialog::Accepted));
+      QCOMPARE(f.Bytes(g_filterPath), unreadable);
+      QCOMPARE(f.Bytes(g_allowPath), allow);
+    }
+    // Keywords added to it are saved.
+    DialogFixture f;
+    QVERIFY(WriteWholeFile(g_filterPath, "1"));
+    Dialog d(f);
+    d.Add(kFilterInput, QStringLiteral("new"));
+    d.Click(kSave);
+    QCOMPARE(f.Bytes(g_filterPath), ListFile("00", {"new"}));
   }
 
   void cancelLeavesBothFilesByteForByte() {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -5,6 +7,7 @@
 
 #include "UrlListFixture.h"
 #include "persist/Schedule.h"
+#include "platform/FileSystem.h"
 #include "platform/Gbk.h"
 #include "platform/TextFile.h"
 #include "ui/GbkText.h"
@@ -55,7 +58,7 @@ class CUrlListDlgTest : public QObject {
     for (int32_t schedule : {kNoSchedule, 3}) {
       g_repeatCount = schedule;
       CUrlListDlg dialog(nullptr, false, f.prompts, files);
-      SetRows(dialog, {kA, kPlaceholder, kB});
+      SetRows(dialog, {kA, kPlaceholder, QStringLiteral("   "), kB});  // a blank imported line
       dialog.accept();
       QCOMPARE(dialog.result(), int(QDialog::Accepted));
       QCOMPARE(ListBytes(), "1\x07" + ToGbk(kA) + "\x03" + ToGbk(kB) + "\x03");
@@ -64,28 +67,42 @@ class CUrlListDlgTest : public QObject {
     QVERIFY(f.prompts.messages.isEmpty());
   }
 
+  // Each refusal keeps the dialog open and the old list whole.
   void emptyOrOverlongListsAreRefused_data() {
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("unwritable");
+    QTest::addColumn<bool>("running");
     const QString tooLong = QStringLiteral("http://a.example/") + QString(495, u'x');  // 512
-    QTest::newRow("no rows") << QStringList{} << QStringLiteral("输入网址为空！");
-    QTest::newRow("placeholder first")
-        << QStringList{kPlaceholder, kA} << QStringLiteral("输入网址为空！");
+    const QString empty = QStringLiteral("输入网址为空！");
+    QTest::newRow("no rows") << QStringList{} << empty << false << false;
+    QTest::newRow("placeholder first") << QStringList{kPlaceholder, kA} << empty << false << false;
     QTest::newRow("upper-case placeholder first")
-        << QStringList{QStringLiteral("HTTP://WWW."), kA} << QStringLiteral("输入网址为空！");
-    QTest::newRow("512 bytes in row 3") << QStringList{kA, kPlaceholder, tooLong}
-                                        << QStringLiteral("第3行的网址太长，不能超过511个字节！");
+        << QStringList{QStringLiteral("HTTP://WWW."), kA} << empty << false << false;
+    QTest::newRow("512 bytes in row 3")
+        << QStringList{kA, kPlaceholder, tooLong}
+        << QStringLiteral("第3行的网址太长，不能超过511个字节！") << false << false;
+    QTest::newRow("the list cannot be written")
+        << QStringList{kA} << QStringLiteral("保存列表出错！") << true << false;
+    QTest::newRow("a run reads the list")
+        << QStringList{kA} << QStringLiteral("正在下载，列表暂时不能保存！") << false << true;
   }
   void emptyOrOverlongListsAreRefused() {
     QFETCH(QStringList, rows);
     QFETCH(QString, message);
+    QFETCH(bool, unwritable);
+    QFETCH(bool, running);
     MainWindowFixture f;
     RecordingFiles files;
     QVERIFY(WriteWholeFile(g_queuePath, "old"));
+    // The new list is written beside the old one first: a folder in its place stops it.
+    if (unwritable) QVERIFY(MakeFolder(g_queuePath + ".tmp" + std::to_string(::getpid())));
+    g_jobRunning = running;
     CUrlListDlg dialog(nullptr, false, f.prompts, files);
     SetRows(dialog, rows);
     dialog.show();
     dialog.accept();
+    g_jobRunning = false;
     QVERIFY(dialog.isVisible());
     QCOMPARE(f.prompts.messages, QStringList{message});
     QCOMPARE(ListBytes(), std::string("old"));

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "crawl/CrawlState.h"
@@ -14,6 +16,7 @@
 namespace zanbo {
 namespace {
 
+using namespace std::chrono_literals;
 using test::FakeWindow;
 using test::Response;
 using test::TestServer;
@@ -131,6 +134,33 @@ TEST_F(UpdateCheckTest, AnAbandonedCheckNeverReachesTheWindow) {
   ASSERT_TRUE(WaitForWorkerThreads(10000));
   EXPECT_TRUE(window_.Messages().empty());
   EXPECT_TRUE(window_.Questions().empty());
+}
+
+// A server that accepts and never answers: once the time-out has passed, a new check goes
+// out and answers, and the hung one never reaches the window.
+TEST_F(UpdateCheckTest, AHangingServerHoldsTheCommandOnlyUntilTheTimeOut) {
+  server_.Add(QueryFor(9), {.hang = true});
+  UpdateCheck check(300);
+  ASSERT_TRUE(check.Start(window_, 9));
+  EXPECT_FALSE(check.Start(window_, 9)) << "still within its time-out";
+  while (server_.RequestCount(QueryFor(9)) < 1) std::this_thread::sleep_for(10ms);
+  std::this_thread::sleep_for(400ms);
+
+  TestServer answering;
+  answering.Add(QueryFor(9), {.body = Padded(kMarker + "33001", 30)});
+  PointAt(answering);
+  ASSERT_TRUE(check.Start(window_, 9));
+  ASSERT_TRUE(WaitForWorkerThreads(10000)) << "the hung check ended too";
+  EXPECT_EQ(answering.RequestCount(QueryFor(9)), 1);
+  EXPECT_EQ(window_.Messages(), std::vector<std::string>{kNoNewVersion});
+}
+
+// A reply after the deadline is dropped, whoever asked meanwhile.
+TEST_F(UpdateCheckTest, AReplyAfterTheTimeOutIsDropped) {
+  Reply(Padded(kMarker + "33001", 30));
+  EXPECT_EQ(UpdateCheckThread(&window_, 9, UpdateClock::now()), 0);
+  EXPECT_EQ(server_.RequestCount(QueryFor(9)), 1);
+  EXPECT_TRUE(window_.Messages().empty());
 }
 
 }  // namespace

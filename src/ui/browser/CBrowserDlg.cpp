@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include "ui/DialogUnits.h"
 #include "ui/GbkText.h"
@@ -158,6 +159,8 @@ CBrowserPage* CBrowserDlg::NewPage() {
   }
   auto* page = new CBrowserPage(*engine, this);
   page->SetOwnerTabStrip(m_tabStrip);
+  connect(page, &CHtmlCtrl::downloadRequested, this,
+          [this](const QUrl& address) { emit downloadOffered(address.toString()); });
   page->setGeometry(PageRect());
   return page;
 }

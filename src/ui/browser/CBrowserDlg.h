@@ -46,6 +46,11 @@ class CBrowserDlg : public QDialog {
   CBrowserPage* FirstPage() const { return m_firstPage; }
   CBrowserPage* CurrentPage() const { return m_currentPage; }
 
+ signals:
+  // A page asked to download this address; nothing was saved. The main window offers it to
+  // the grabber as it does a dropped address.
+  void downloadOffered(const QString& address);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

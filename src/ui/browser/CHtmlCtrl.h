@@ -1,6 +1,9 @@
 // A web page as a child widget of a dialog, around the engine's view. It keeps the caption of
 // its tab in step with the page title and hands every address beginning "app:" to OnAppCmd
-// instead of loading it. User-interface thread only.
+// instead of loading it. It loads only http, https, about, data and blob addresses and
+// ignores the others silently; a download the page asks for is signalled, never saved; a
+// crashed renderer leaves a message with a button to load the page again. User-interface
+// thread only.
 #pragma once
 
 #include <QWidget>
@@ -8,6 +11,7 @@
 
 #include "ui/browser/WebEngine.h"
 
+class QStackedLayout;
 class QTabBar;
 
 namespace zanbo {
@@ -27,10 +31,16 @@ class CHtmlCtrl : public QWidget, protected WebViewEvents {
   void GoBack();
   void GoForward();
   void Stop();
-  void Refresh();
+  void Refresh();  // also brings back a page whose renderer crashed
+  // The crash message stands in for the page.
+  bool RendererGone() const;
 
   // The longest caption a tab takes; a longer title is cut.
   static constexpr int kMaxCaption = 2047;
+
+ signals:
+  // The page asked to download this address.
+  void downloadRequested(const QUrl& address);
 
  protected:
   // Where this page's tab stands in the owner strip now.
@@ -40,9 +50,15 @@ class CHtmlCtrl : public QWidget, protected WebViewEvents {
 
   bool OnBeforeNavigate(const QUrl& target) override;
   void OnTitleChange(const QString& title) override;
+  void OnDownloadRequested(const QUrl& address) override;
+  void OnRendererGone() override;
 
  private:
+  void ShowView();
+
   QTabBar* m_ownerTabStrip = nullptr;
+  QStackedLayout* m_stack = nullptr;
+  QWidget* m_gonePanel = nullptr;  // made on the first crash
   std::unique_ptr<WebView> m_view;
 };
 

@@ -19,11 +19,16 @@ class WebViewEvents {
   // Before every navigation of the view, from the page or from us; false cancels it.
   virtual bool OnBeforeNavigate(const QUrl& target) = 0;
   virtual void OnTitleChange(const QString& title) = 0;
+  // A page asked to download this address; the engine has saved nothing.
+  virtual void OnDownloadRequested(const QUrl& address) = 0;
+  // The page's renderer ended abnormally: the view shows nothing until it loads again.
+  virtual void OnRendererGone() = 0;
 };
 
 // One web page view. It never opens a dialog or a window of its own: script dialogs,
 // certificate questions, file choosers, log-ins and permission requests are refused
-// quietly, and a page's request for a new window loads into this view.
+// quietly, a page's request for a new window loads into this view, and its downloads are
+// handed to the events instead of being saved.
 class WebView {
  public:
   virtual ~WebView() = default;
@@ -47,5 +52,5 @@ class WebEngine {
 
 }  // namespace zanbo
 
-#define ZANBO_WEBENGINE_IID "zanbo.WebEngine/1"
+#define ZANBO_WEBENGINE_IID "zanbo.WebEngine/2"
 Q_DECLARE_INTERFACE(zanbo::WebEngine, ZANBO_WEBENGINE_IID)

@@ -43,6 +43,11 @@ QByteArray ChromiumFlags(const QByteArray& existing, bool runningAsRoot) {
   return flags;
 }
 
+void PrepareWebEngineEnvironment() {
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+          ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
+}
+
 // Beside the program in the build tree; in <prefix>/lib/zanbo when installed in <prefix>/bin.
 QString WebEngineLoader::DefaultPluginPath() {
   const QString programFolder = QCoreApplication::applicationDirPath();
@@ -57,9 +62,6 @@ WebEngineLoader::WebEngineLoader(QString pluginPath) : m_plugin(std::move(plugin
 WebEngine* WebEngineLoader::Engine() {
   if (m_state != State::NotTried) return m_engine;
   m_state = State::Failed;
-  // Read by the engine when it starts, which is after this.
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
   ProvideSharedOpenGLContext();
   auto* engine = qobject_cast<WebEngine*>(m_plugin.instance());
   if (!engine) {

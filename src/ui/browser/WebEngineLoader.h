@@ -1,6 +1,6 @@
 // Loads the web engine plugin the first time a page is to be shown, and only then: until
-// the user browses, the program maps none of the engine. One attempt per program run.
-// User-interface thread only.
+// the user browses, the program maps none of the engine. One attempt per program run; the
+// environment stays as it is. User-interface thread only.
 #pragma once
 
 #include <QByteArray>
@@ -14,6 +14,11 @@ class WebEngine;
 // The engine's command-line switches: `existing` (the user's own) plus what this program
 // needs. Chromium refuses to run as root inside its sandbox, so only root goes without it.
 QByteArray ChromiumFlags(const QByteArray& existing, bool runningAsRoot);
+
+// Adds ChromiumFlags to the environment, where the engine reads them when it starts. Call at
+// program start, before any other thread exists: the environment must not change while crawl
+// threads (libcurl) may read it.
+void PrepareWebEngineEnvironment();
 
 class WebEngineLoader {
  public:

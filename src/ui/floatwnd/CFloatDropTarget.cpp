@@ -2,10 +2,9 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <QTimer>
+#include <QUrl>
 
 #include "jobs/DroppedAddress.h"
-#include "platform/Gbk.h"
 #include "ui/CGrabberDlg.h"
 #include "ui/GbkText.h"
 #include "ui/floatwnd/CFloatWnd.h"
@@ -15,16 +14,19 @@ namespace {
 
 const QString kPlainText = QStringLiteral("text/plain");
 const QString kUriList = QStringLiteral("text/uri-list");
-// The queue file gets a moment before the run reads it.
-constexpr int kRunDelayMs = 200;
 
-bool OffersText(const QMimeData* data) {
-  return data && (data->hasFormat(kPlainText) || data->hasFormat(kUriList));
+// Files and addresses of other schemes are refused as a text-only target refuses them: a
+// batch run could do nothing with them.
+bool OffersWebAddress(const QMimeData* data) {
+  if (!data || !(data->hasFormat(kPlainText) || data->hasFormat(kUriList))) return false;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return false;
+  return IsWebAddress(DroppedAddress(ToGbk(DroppedText(*data))));
 }
 
 // A drag the window can take, with the copy action wherever the source allows it.
 bool Accept(QDropEvent* event) {
-  if (!OffersText(event->mimeData()) || (event->modifiers() & Qt::ControlModifier)) {
+  if (!OffersWebAddress(event->mimeData()) || (event->modifiers() & Qt::ControlModifier)) {
     event->ignore();
     return false;
   }
@@ -63,31 +65,13 @@ bool CFloatDropTarget::eventFilter(QObject* watched, QEvent* event) {
       return true;
     case QEvent::Drop: {
       auto* drop = static_cast<QDropEvent*>(event);
-      if (Accept(drop)) OnDrop(DroppedText(*drop->mimeData()));
+      if (Accept(drop))
+        if (CGrabberDlg* window = m_owner.MainWindow())
+          window->OfferAddress(DroppedText(*drop->mimeData()));
       return true;
     }
     default:
       return false;
-  }
-}
-
-void CFloatDropTarget::OnDrop(const QString& text) {
-  CGrabberDlg* mainWindow = m_owner.MainWindow();
-  switch (QueueDroppedText(ToGbk(text))) {
-    case DropResult::Queued:
-      QTimer::singleShot(kRunDelayMs, &m_owner, [this] {
-        if (CGrabberDlg* window = m_owner.MainWindow()) window->OnAddressDropped();
-      });
-      return;
-    case DropResult::Duplicate:
-      if (mainWindow) mainWindow->ShowMessage(Gbk("这个地址已经在下载列表中！"));
-      return;
-    case DropResult::TooLong:
-      if (mainWindow) mainWindow->ShowMessage(Gbk("这个地址太长，不能加入下载列表！"));
-      return;
-    case DropResult::Empty:
-    case DropResult::NotWritten:
-      return;
   }
 }
 

@@ -1,7 +1,7 @@
 // Drops on the floating window: a dragged text (a browser's link offers it as text/uri-list
-// and text/plain; both are the address) is queued in the page queue file and, when nothing
-// is being downloaded, a batch run over that file starts. A drag with Ctrl held cannot be
-// dropped. The text is copied, never moved, so the source keeps it.
+// and text/plain; both are the address) is offered to the main window (CGrabberDlg::
+// OfferAddress). A drag with Ctrl held cannot be dropped, nor can files or addresses that are
+// not http or https. The text is copied, never moved, so the source keeps it.
 // User-interface thread only.
 #pragma once
 
@@ -29,8 +29,6 @@ class CFloatDropTarget : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void OnDrop(const QString& text);
-
   CFloatWnd& m_owner;
 };
 

@@ -1,12 +1,17 @@
 // The browser window on the real web engine, against pages of the loopback server.
 #include "ui/browser/CBrowserDlg.h"
 
+#include <signal.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +28,17 @@ namespace {
 
 // Every wait on the engine has this budget and fails the test when it runs out.
 constexpr int kBudgetMs = 30000;
+
+// Stands in for the desktop's handler of a scheme.
+class DesktopCatcher : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+
+ public:
+  QList<QUrl> opened;
+};
 
 class RecordingPrompts : public Prompts {
  public:
@@ -150,9 +166,12 @@ class CBrowserDlgTest : public QObject {
     auto restore = qScopeGuard([&] {
       if (!variable.isEmpty()) qunsetenv(variable.constData());
     });
+    // The environment is set up at program start, never later: crawl threads may read it.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     RecordingPrompts prompts;
     CBrowserDlg browser(prompts, plugin);
     browser.OpenInBrowser("http://127.0.0.1:9/");
+    QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY(!browser.isVisible());
     QCOMPARE(browser.PageCount(), 0);
@@ -374,6 +393,68 @@ class CBrowserDlgTest : public QObject {
     QVERIFY(f.ClickLink());
     QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页2"}), kBudgetMs);
     QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // A link to another program's scheme is ignored: nothing is handed to the desktop.
+  void onlyWebSchemesAreLoaded_data() {
+    QTest::addColumn<QString>("href");
+    QTest::newRow("mailto") << QStringLiteral("mailto:u@a.example");
+    QTest::newRow("magnet") << QStringLiteral("magnet:?xt=urn:btih:00");
+    QTest::newRow("a program's own") << QStringLiteral("zanbo-test:run");
+  }
+  void onlyWebSchemesAreLoaded() {
+    QFETCH(QString, href);
+    BrowserFixture f;
+    DesktopCatcher desktop;
+    const QString scheme = href.left(href.indexOf(u':'));
+    QDesktopServices::setUrlHandler(scheme, &desktop, "Open");
+    auto unset = qScopeGuard([&] { QDesktopServices::unsetUrlHandler(scheme); });
+    f.server.Add("/other", LinkPage("外", href.toStdString()));
+    f.Open("/other");
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"外"}), kBudgetMs);
+    QVERIFY(f.ClickLink());
+    QTest::qWait(1000);
+    QCOMPARE(desktop.opened, QList<QUrl>());
+    QCOMPARE(f.Captions(), Texts({"点"}));  // clicked, and not navigated
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  // A download is never saved by the browser: its address is offered to the grabber.
+  void aDownloadIsOfferedToTheGrabber() {
+    BrowserFixture f;
+    f.server.Add("/file.zip", Response{.contentType = "application/zip",
+                                       .body = std::string(100, 'z'),
+                                       .headers = {{"Content-Disposition", "attachment"}}});
+    f.server.Add("/get", LinkPage("取", "/file.zip"));
+    QSignalSpy offered(&f.browser, &CBrowserDlg::downloadOffered);
+    f.Open("/get");
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"取"}), kBudgetMs);
+    QVERIFY(f.ClickLink());
+    QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, kBudgetMs);
+    QCOMPARE(offered[0][0].toString(), f.Url("/file.zip"));
+    QCOMPARE(f.browser.PageCount(), 1);
+  }
+
+  // A renderer that dies leaves a message, not a blank page, and the page can be loaded again.
+  void aCrashedPageSaysSoAndReloads() {
+    BrowserFixture f;
+    f.Open("/p1");
+    QTRY_COMPARE_WITH_TIMEOUT(f.Captions(), Texts({"页1"}), kBudgetMs);
+    QObject* page = nullptr;
+    for (QObject* child : f.browser.CurrentPage()->findChildren<QObject*>())
+      if (child->inherits("QWebEnginePage")) page = child;
+    QVERIFY(page);
+    const qint64 renderer = page->property("renderProcessPid").toLongLong();
+    QVERIFY(renderer > 0 && renderer != QCoreApplication::applicationPid());
+    QCOMPARE(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(f.browser.CurrentPage()->RendererGone(), kBudgetMs);
+    auto* reload = f.browser.CurrentPage()->findChild<QPushButton*>(QStringLiteral("reload"));
+    QVERIFY(reload && reload->isVisible());
+    QCOMPARE(reload->text(), QStringLiteral("重新载入"));
+    const int before = f.server.RequestCount("/p1");
+    reload->click();
+    QVERIFY(!f.browser.CurrentPage()->RendererGone());
+    QTRY_COMPARE_WITH_TIMEOUT(f.server.RequestCount("/p1"), before + 1, kBudgetMs);
   }
 
   void theCloseBoxFreesAllPages() {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "../MainWindowFixture.h"
 #include "crawl/CrawlState.h"
@@ -300,6 +301,7 @@ class CFloatWndTest : public QObject {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("refused");  // the drag is not taken
     QTest::addColumn<bool>("jobRunning");
     QTest::addColumn<QByteArray>("listAfter");
     QTest::addColumn<QString>("message");
@@ -307,24 +309,34 @@ class CFloatWndTest : public QObject {
     const QByteArray queued("1\x07{site}a.htm\x03");
     const QString plain = QStringLiteral("text/plain"), uris = QStringLiteral("text/uri-list");
     QTest::newRow("idle: a run starts")
-        << QByteArray() << plain << QStringLiteral("{site}") << false << false
+        << QByteArray() << plain << QStringLiteral("{site}") << false << false << false
         << QByteArray("1\x07{site}\x03") << QString() << true;
     QTest::newRow("during a job: only appended")
-        << queued << uris << QStringLiteral("# a link\r\n{site}b.htm\r\n") << false << true
+        << queued << uris << QStringLiteral("# a link\r\n{site}b.htm\r\n") << false << false << true
         << queued + "{site}b.htm\x03" << QString() << false;
     QTest::newRow("duplicate") << queued << plain << QStringLiteral("{site}a.htm") << false << false
-                               << queued << QStringLiteral("这个地址已经在下载列表中！") << false;
-    QTest::newRow("Ctrl held") << QByteArray() << plain << QStringLiteral("{site}") << true << false
-                               << QByteArray() << QString() << false;
+                               << false << queued << QStringLiteral("这个地址已经在下载列表中！")
+                               << false;
+    QTest::newRow("Ctrl held") << QByteArray() << plain << QStringLiteral("{site}") << true << true
+                               << false << QByteArray() << QString() << false;
     QTest::newRow("2,047 bytes") << queued << plain << QString(2047, QLatin1Char('h')) << false
-                                 << false << queued
+                                 << false << false << queued
                                  << QStringLiteral("这个地址太长，不能加入下载列表！") << false;
+    // A text-only target takes no files, nor addresses a batch run cannot fetch.
+    QTest::newRow("a file") << QByteArray() << uris << QStringLiteral("file:///tmp/a.htm\r\n")
+                            << false << true << false << QByteArray() << QString() << false;
+    QTest::newRow("a file's path and address")
+        << QByteArray() << QStringLiteral("files") << QStringLiteral("/tmp/a.htm") << false << true
+        << false << QByteArray() << QString() << false;
+    QTest::newRow("mailto") << queued << plain << QStringLiteral("mailto:u@a.example") << false
+                            << true << false << queued << QString() << false;
   }
   void dropsAreQueuedAndRunWhenIdle() {
     QFETCH(QByteArray, listBefore);
     QFETCH(QString, format);
     QFETCH(QString, text);
     QFETCH(bool, ctrl);
+    QFETCH(bool, refused);
     QFETCH(bool, jobRunning);
     QFETCH(QByteArray, listAfter);
     QFETCH(QString, message);
@@ -343,15 +355,19 @@ class CFloatWndTest : public QObject {
 
     QMimeData data;
     const QByteArray bytes = text.toUtf8().replace("{site}", site);
-    if (format == QStringLiteral("text/plain"))
+    if (format == QStringLiteral("text/plain")) {
       data.setText(QString::fromUtf8(bytes));
-    else
+    } else if (format == QStringLiteral("files")) {  // as a file manager drags a file
+      data.setText(QString::fromUtf8(bytes));
+      data.setUrls({QUrl::fromLocalFile(QString::fromUtf8(bytes))});
+    } else {
       data.setData(format, bytes);
+    }
     g_jobRunning = jobRunning;
-    QCOMPARE(DragAndDrop(w, data, ctrl ? Qt::ControlModifier : Qt::NoModifier), !ctrl);
+    QCOMPARE(DragAndDrop(w, data, ctrl ? Qt::ControlModifier : Qt::NoModifier), !refused);
     QTest::qWait(300);  // the run starts 200 ms after the drop
 
-    const bool queued = message.isEmpty() && !ctrl;
+    const bool queued = message.isEmpty() && !refused;
     QCOMPARE(g_windowState.autoOpen, queued ? 0 : 1);
     QCOMPARE(f.MenuItem(cmd::kAutoOpen)->isChecked(), !queued);
     QCOMPARE(f.prompts.messages, message.isEmpty() ? QStringList() : QStringList{message});

@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QWebEngineCertificateError>
 #include <QWebEngineClientCertificateSelection>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
@@ -62,6 +64,18 @@ SilentWebPage::SilentWebPage(QWebEngineProfile* profile, WebViewEvents& events, 
           [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
   connect(this, &QWebEnginePage::selectClientCertificate,
           [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
+  // The profile is shared by every page: each takes its own downloads.
+  connect(profile, &QWebEngineProfile::downloadRequested, this,
+          [this](QWebEngineDownloadRequest* download) {
+            if (download->page() != this) return;
+            const QUrl address = download->url();
+            download->cancel();
+            m_events.OnDownloadRequested(address);
+          });
+  connect(this, &QWebEnginePage::renderProcessTerminated, this,
+          [this](RenderProcessTerminationStatus status, int) {
+            if (status != NormalTerminationStatus) m_events.OnRendererGone();
+          });
 }
 
 bool SilentWebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {

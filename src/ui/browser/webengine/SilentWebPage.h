@@ -1,5 +1,6 @@
 // A web page that never asks the user anything and never opens a window: the browser runs
-// in silent mode. Every navigation is first put to the owner's WebViewEvents.
+// in silent mode. Every navigation is first put to the owner's WebViewEvents, and so are the
+// page's downloads (never saved here) and the end of a crashed renderer.
 #pragma once
 
 #include <QWebEnginePage>
