@@ -78,7 +78,7 @@ for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; 
 url="http://127.0.0.1:$port/${START:-}"
 
 # --- the copies ---------------------------------------------------------------------------
-"$cli" -d "$depth" -o "$work/zanbo" "$url" >/dev/null 2>&1 || true
+"$cli" -l "$depth" -P "$work/zanbo" "$url" >/dev/null 2>&1 || true
 (cd "$work" && wget -q -r -l "$depth" -k -p -E -nH -P "$work/wget" "$url" || true)
 echo "requests: $(wc -l <"$work/nginx/logs/access.log"); by address:"
 awk '{print $7}' "$work/nginx/logs/access.log" | sort | uniq -c | sort -rn | sed 's/^/  /'

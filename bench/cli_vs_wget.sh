@@ -112,7 +112,7 @@ run() {  # run TOOL DEPTH
   rm -rf "$out" && mkdir -p "$out"
   start=$(date +%s.%N)
   case $tool in
-    zanbo-cli) "$cli" -d "$depth" -o "$out" "$url" >/dev/null 2>&1 || status=$? ;;
+    zanbo-cli) "$cli" -q -l "$depth" -P "$out" "$url" >/dev/null 2>&1 || status=$? ;;
     wget) wget -q -r -l "$depth" -p -k -P "$out" "$url" || status=$? ;;
     wget2) wget2 -q -r -l "$depth" -p -k -P "$out" "$url" || status=$? ;;
     wget2-inf) wget2 -q -r -l inf -p -k -P "$out" "$url" || status=$? ;;

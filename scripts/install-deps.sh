@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-wqy-microhei qt6-translations-l10n
-  dpkg-dev file desktop-file-utils appstream lintian
+  dpkg-dev file desktop-file-utils appstream lintian man-db groff-base
   clang libclang-rt-dev
 )
 missing=()

@@ -2,16 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "cli/CliWindow.h"
 #include "cli/PrivateDataFolder.h"
-#include "cli/ProgressLine.h"
 #include "cli/RunReport.h"
 #include "crawl/CrawlState.h"
 #include "jobs/JobController.h"
+#include "jobs/RunProgress.h"
 #include "persist/DataPaths.h"
 #include "persist/KeywordList.h"
 #include "persist/Schedule.h"
@@ -20,6 +21,7 @@
 #include "persist/WindowState.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "platform/Http.h"
 #include "platform/Thread.h"
 
 namespace zanbo::cli {
@@ -47,8 +49,11 @@ std::string ForTerminal(const std::string& gbk) {
 // before anything else is written; elsewhere there is no progress line and no escape code.
 class Printer {
  public:
-  Printer(bool verbose, bool json)
-      : verbose_(verbose), log_(json ? stderr : stdout), live_(::isatty(STDERR_FILENO) == 1) {}
+  Printer(bool verbose, bool quiet, bool json)
+      : verbose_(verbose && !quiet),
+        quiet_(quiet),
+        log_(json ? stderr : stdout),
+        live_(!quiet && ::isatty(STDERR_FILENO) == 1) {}
 
   void Print(const CliWindow::Output& output) {
     if (output.kind == CliWindow::Output::Kind::Message) {
@@ -59,9 +64,13 @@ class Printer {
   }
   void Progress(const ProgressFigures& figures) {
     if (!live_) return;
-    std::fprintf(stderr, "\r\033[K%s", ProgressLine(figures).c_str());
+    std::fprintf(stderr, "\r\033[K%s", ProgressText(figures).c_str());
     std::fflush(stderr);
     shown_ = true;
+  }
+  // The run's summary sentence, unless quiet.
+  void Summary(const std::string& utf8) {
+    if (!quiet_) Write(log_, utf8);
   }
   void Write(std::FILE* to, const std::string& utf8) {
     ClearProgress();
@@ -77,30 +86,19 @@ class Printer {
 
  private:
   const bool verbose_;
+  const bool quiet_;
   std::FILE* const log_;
   const bool live_;
   bool shown_ = false;
 };
 
-// The total size of the saved files, looked up once each (a file is complete once the save
-// pane names it, or a moment later for a page, which is named just before it is closed).
-class SavedBytes {
- public:
-  long long Update(const std::vector<std::string>& files) {
-    for (; counted_ < files.size(); ++counted_)
-      bytes_ += std::max<int64_t>(0, FileSize(files[counted_]));
-    return bytes_;
-  }
-  long long Recount(const std::vector<std::string>& files) {
-    bytes_ = 0;
-    counted_ = 0;
-    return Update(files);
-  }
-
- private:
-  size_t counted_ = 0;
-  long long bytes_ = 0;
-};
+// The total size of the saved files (a file is complete once the save pane names it, or a
+// moment later for a page, which is named just before it is closed: so counted at the end).
+long long SavedBytes(const std::vector<std::string>& files) {
+  long long bytes = 0;
+  for (const std::string& file : files) bytes += std::max<int64_t>(0, FileSize(file));
+  return bytes;
+}
 
 std::string AbsoluteFolder(const std::string& nativeFolder) {
   if (!nativeFolder.empty() && nativeFolder[0] == '/') return nativeFolder;
@@ -148,7 +146,7 @@ void CutRunningTransfers() {
 }  // namespace
 
 int RunCommandLine(const CliOptions& options, const std::string& programFolder) {
-  Printer printer(options.verbose, options.json);
+  Printer printer(options.verbose, options.quiet, options.json);
   auto fail = [&printer](int status, const std::string& utf8Message) {
     printer.Write(stderr, "zanbo-cli: " + utf8Message + "\n");
     return status;
@@ -174,8 +172,12 @@ int RunCommandLine(const CliOptions& options, const std::string& programFolder) 
   g_repeatCount = kNoSchedule;
   g_windowState = WindowState{};
 
-  CliWindow window(options.depthIndex, options.kinds, options.verbose);
-  JobController controller(window, JobTimings::EventDriven(options.waitMs));
+  SetHttpUserAgent(options.userAgent);
+  SetHttpCertificateCheck(options.checkCertificate);
+  CliWindow window(options.depthIndex, options.kinds, options.verbose && !options.quiet);
+  JobTimings timings = JobTimings::EventDriven(options.waitMs);
+  timings.hungCallSeconds = options.timeoutSeconds;
+  JobController controller(window, timings);
   const Clock::time_point start = Clock::now();
   auto seconds = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
@@ -197,7 +199,7 @@ int RunCommandLine(const CliOptions& options, const std::string& programFolder) 
 
   RunOutcome outcome;
   outcome.saveFolder = saveFolder;
-  SavedBytes bytes;
+  RunProgress progress;
   Clock::time_point nextProgress = start, stopDeadline{};
   // A crawl's start refused at once (unsupported, filtered) starts no thread and ends no
   // run; a batch run always ends with its summary.
@@ -218,8 +220,8 @@ int RunCommandLine(const CliOptions& options, const std::string& programFolder) 
     }
     if (Clock::now() >= nextProgress) {
       nextProgress = Clock::now() + std::chrono::milliseconds(kProgressEveryMs);
-      printer.Progress({g_pagesFetched, QueuedPages(g_queuePath, g_queueOffset, g_depthLimit),
-                        g_filesSaved, g_filesFailed, bytes.Update(window.SavedFiles()), seconds()});
+      printer.Progress(progress.Sample(
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
     }
   }
   controller.Shutdown(kStopBudgetMs);
@@ -229,11 +231,10 @@ int RunCommandLine(const CliOptions& options, const std::string& programFolder) 
   outcome.started = window.RunStarted();
   outcome.totals = window.Totals().value_or(RunTotals{});
   outcome.unreachablePages = window.UnreachablePages();
-  outcome.bytes = bytes.Recount(window.SavedFiles());
+  outcome.bytes = SavedBytes(window.SavedFiles());
   outcome.seconds = seconds();
   outcome.summary = ForTerminal(window.SummaryLine());
-  if (!outcome.summary.empty())
-    printer.Write(options.json ? stderr : stdout, outcome.summary + "\n");
+  if (!outcome.summary.empty()) printer.Summary(outcome.summary + "\n");
   if (options.json) printer.Write(stdout, JsonSummary(outcome) + "\n");
   return StatusOf(outcome);
 }

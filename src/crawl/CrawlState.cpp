@@ -48,6 +48,7 @@ std::string g_startUrl;
 std::atomic<int32_t> g_pagesFetched{0};
 std::atomic<int32_t> g_filesSaved{0};
 std::atomic<int32_t> g_filesFailed{0};
+std::atomic<int64_t> g_bytesReceived{0};
 
 std::atomic<bool> g_jobRunning{false};
 std::atomic<int32_t> g_jobStartTime{0};

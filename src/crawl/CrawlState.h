@@ -138,6 +138,9 @@ extern std::string g_startUrl;
 extern std::atomic<int32_t> g_pagesFetched;
 extern std::atomic<int32_t> g_filesSaved;
 extern std::atomic<int32_t> g_filesFailed;
+// Bytes read from the network by the page thread and the downloaders; shown while a run goes
+// on, so only ever added to with relaxed order.
+extern std::atomic<int64_t> g_bytesReceived;
 
 // Run flags.
 extern std::atomic<bool> g_jobRunning;

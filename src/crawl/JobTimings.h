@@ -16,6 +16,7 @@ struct JobTimings {
   int nextJobRetryMs = 100;                    // before each try to start the next job
   int stopWaitMs = 600;                        // at the end of Stop
   bool stylesheetPicturesInSlotZero = true;    // one at a time, else in any free slot
+  int hungCallSeconds = 16;  // a blocking network call this many whole seconds old is hung
 
   // No quiet checks and no waits; pagePauseMs between two pages spares a server.
   static JobTimings EventDriven(int pagePauseMs) {

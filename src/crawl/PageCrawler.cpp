@@ -98,7 +98,7 @@ class PageFetch {
   bool Save(char* page);
   long ReadChunk(char* into, size_t n) {
     BusyStamp stamp(g_pageThread);
-    return remote_->Read(into, n);
+    return stamp.Received(remote_->Read(into, n));
   }
   void Failed(const Failure& failure) {
     ReportFailure(task_->owner, "网页下载", failure, address_);

@@ -211,7 +211,7 @@ bool Download::SplitAddress() {
 
 long Download::ReadChunk(char* into, size_t n) {
   BusyStamp stamp(slot_);
-  return remote_->Read(into, n);
+  return stamp.Received(remote_->Read(into, n));
 }
 
 int Download::Run() {

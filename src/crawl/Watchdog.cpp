@@ -13,9 +13,9 @@
 namespace zanbo {
 namespace {
 
-bool Hung(const ThreadSlot& slot) {
+bool Hung(const ThreadSlot& slot, const JobTimings& timings) {
   int32_t since = slot.busySince;
-  return since > 0 && NowSeconds() - since >= HUNG_CALL_SECONDS;
+  return since > 0 && NowSeconds() - since >= timings.hungCallSeconds;
 }
 
 // Logs the time-out, terminates the thread and frees its record. resourceSlot is the
@@ -64,8 +64,8 @@ bool WatchJob(GrabberWindow* owner, const JobTimings& timings) {
     }
     int watched = g_threadCount < kResourceSlotCount ? g_threadCount : kResourceSlotCount;
     for (int i = 0; i < watched; ++i)
-      if (Hung(g_resourceSlots[i])) Abandon(owner, g_resourceSlots[i], i);
-    if (Hung(g_pageThread)) Abandon(owner, g_pageThread, -1);
+      if (Hung(g_resourceSlots[i], timings)) Abandon(owner, g_resourceSlots[i], i);
+    if (Hung(g_pageThread, timings)) Abandon(owner, g_pageThread, -1);
     PassWait(timings, ended);
   }
   return false;

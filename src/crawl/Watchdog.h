@@ -10,13 +10,10 @@ namespace zanbo {
 struct CrawlTask;
 class GrabberWindow;
 
-// A blocking network call this many whole seconds old is judged hung.
-constexpr int HUNG_CALL_SECONDS = 16;
-
 // Polls the job's threads until none is alive on the quiet checks (by default three, 130, 250
-// and 370 ms apart); meanwhile abandons every hung call of the page thread and of the watched
-// resource slots (0..g_threadCount-1), logging it and counting a failed file. True when the
-// job is over, false when the calling thread was terminated.
+// and 370 ms apart); meanwhile abandons every hung call (timings.hungCallSeconds old) of the
+// page thread and of the watched resource slots (0..g_threadCount-1), logging it and counting
+// a failed file. True when the job is over, false when the calling thread was terminated.
 bool WatchJob(GrabberWindow* owner, const JobTimings& timings = {});
 
 // Thread routine: WatchJob, then clears g_hostUrl, frees the crawl buffers, waits

@@ -349,6 +349,7 @@ void JobController::EndRun() {
   g_filesFailed = 0;
   g_filesSaved = 0;
   g_pagesFetched = 0;
+  g_bytesReceived = 0;
   ResetFailures();
   if (g_windowState.autoOpen) OpenResultFolder();
   if (autoShutdown_) window_.PowerOff();

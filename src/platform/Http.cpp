@@ -27,12 +27,18 @@ constexpr size_t kBufferSize = 2 * kReceiveSize;
 // bound is long so that a lost wake-up shows in the tests.
 constexpr int kPollMs = 10000;
 
-std::mutex g_caMutex;
-std::string g_caBundle;
+// The process-wide choices, read once per opened file.
+struct ProcessChoices {
+  std::string caBundle;
+  std::string userAgent;  // empty: our own agents
+  bool verifyChain = true;
+};
+std::mutex g_choicesMutex;
+ProcessChoices g_choices;
 
-std::string CaBundle() {
-  std::lock_guard lock(g_caMutex);
-  return g_caBundle;
+ProcessChoices Choices() {
+  std::lock_guard lock(g_choicesMutex);
+  return g_choices;
 }
 
 void InitCurlOnce() {
@@ -66,14 +72,16 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
          });
 }
 
+bool IsHeader(std::string_view line, std::string_view name) {
+  return StartsWithNoCase(line, name) && line.size() > name.size() && line[name.size()] == ':';
+}
+
 bool HasHeader(std::string_view headerText, std::string_view name) {
   size_t pos = 0;
   while (pos < headerText.size()) {
     size_t next = headerText.find('\n', pos);
     if (next == std::string_view::npos) next = headerText.size();
-    std::string_view line = headerText.substr(pos, next - pos);
-    if (StartsWithNoCase(line, name) && line.size() > name.size() && line[name.size()] == ':')
-      return true;
+    if (IsHeader(headerText.substr(pos, next - pos), name)) return true;
     pos = next + 1;
   }
   return false;
@@ -120,13 +128,17 @@ struct HttpFile::Transfer {
     multi = curl_multi_init();
     if (!easy || !multi) return false;
 
+    const ProcessChoices choices = Choices();
+    caBundle = choices.caBundle;
     std::string_view text = request.headerText;
     for (size_t pos = 0; pos < text.size();) {
       size_t next = text.find('\n', pos);
       if (next == std::string_view::npos) next = text.size();
       std::string line(text.substr(pos, next - pos));
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && !Append(line.c_str())) return false;
+      // The user's agent is sent on every request, the picture requests' own included.
+      const bool agentReplaced = !choices.userAgent.empty() && IsHeader(line, "User-Agent");
+      if (!line.empty() && !agentReplaced && !Append(line.c_str())) return false;
       pos = next + 1;
     }
     if (request.reload && (!Append("Cache-Control: no-cache") || !Append("Pragma: no-cache")))
@@ -136,7 +148,6 @@ struct HttpFile::Transfer {
     if (!HasHeader(text, "Accept-Encoding") && !Append("Accept-Encoding:")) return false;
 
     std::string url = EncodeUrl(request.url);
-    caBundle = CaBundle();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -146,7 +157,8 @@ struct HttpFile::Transfer {
     // that sets one and redirects to check it would otherwise loop to the redirect limit.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT,
+                     choices.userAgent.empty() ? "Mozilla/5.0" : choices.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (request.decodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveSize);
@@ -155,7 +167,7 @@ struct HttpFile::Transfer {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, choices.verifyChain ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, this);
@@ -315,8 +327,18 @@ NetFailure HttpFile::ReadFailure() const {
 long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Read(buffer, n); }
 
 void SetHttpCaBundle(std::string path) {
-  std::lock_guard lock(g_caMutex);
-  g_caBundle = std::move(path);
+  std::lock_guard lock(g_choicesMutex);
+  g_choices.caBundle = std::move(path);
+}
+
+void SetHttpUserAgent(std::string agent) {
+  std::lock_guard lock(g_choicesMutex);
+  g_choices.userAgent = std::move(agent);
+}
+
+void SetHttpCertificateCheck(bool verifyChain) {
+  std::lock_guard lock(g_choicesMutex);
+  g_choices.verifyChain = verifyChain;
 }
 
 }  // namespace zanbo

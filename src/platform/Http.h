@@ -71,4 +71,12 @@ class HttpFile {
 // CA). Process-wide; affects files opened afterwards. Empty to stop.
 void SetHttpCaBundle(std::string path);
 
+// Sends this agent on every request, in place of ours and of any User-Agent line the
+// request names; empty to stop. Process-wide, for files opened afterwards.
+void SetHttpUserAgent(std::string agent);
+
+// False: HTTPS accepts any certificate, not only a chain to a trusted root. Process-wide,
+// for files opened afterwards.
+void SetHttpCertificateCheck(bool verifyChain);
+
 }  // namespace zanbo

@@ -29,6 +29,7 @@
 #include "ui/MainMenuBar.h"
 #include "ui/MainToolbar.h"
 #include "ui/MakerSite.h"
+#include "ui/RunProgressView.h"
 #include "ui/SkinColours.h"
 #include "ui/StatusBarParts.h"
 #include "ui/TrayIcon.h"
@@ -93,6 +94,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
       [] { return g_windowState.floatingShown != 0; },
       m_services.notificationArea.value_or(TrayIcon::AreaAvailable()));
   connect(m_tray, &TrayIcon::Clicked, this, &CGrabberDlg::ToggleMainWindow);
+  new RunProgressView(this, m_statusParts[2], m_tray);
   m_services.floatWnd->SetMainWindow(this);
   connect(m_services.browser, &CBrowserDlg::downloadOffered, this, &CGrabberDlg::OfferAddress);
 }

@@ -5,6 +5,11 @@
 #include "ui/CommandIds.h"
 
 namespace zanbo {
+namespace {
+
+const QString kIdleTip = QStringLiteral("Zanbo网页下载器\n单击：显示/隐藏窗口\n右键：弹出菜单");
+
+}  // namespace
 
 bool TrayIcon::AreaAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
@@ -25,9 +30,10 @@ TrayIcon::TrayIcon(QObject* parent, const QIcon& icon, std::function<void(int)> 
   connect(&m_menu, &QMenu::aboutToShow, this,
           [floating, floatingShown] { floating->setChecked(floatingShown()); });
 
+  m_toolTip = kIdleTip;
   if (!areaAvailable) return;
   m_icon = new QSystemTrayIcon(icon, this);
-  m_icon->setToolTip(QStringLiteral("Zanbo网页下载器\n单击：显示/隐藏窗口\n右键：弹出菜单"));
+  m_icon->setToolTip(m_toolTip);
   m_icon->setContextMenu(&m_menu);
   connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
     if (why == QSystemTrayIcon::Trigger) emit Clicked();
@@ -38,6 +44,11 @@ TrayIcon::TrayIcon(QObject* parent, const QIcon& icon, std::function<void(int)> 
 TrayIcon::~TrayIcon() { Remove(); }
 
 bool TrayIcon::IsShown() const { return m_icon && m_icon->isVisible(); }
+
+void TrayIcon::ShowRunLine(const QString& line) {
+  m_toolTip = line.isEmpty() ? kIdleTip : QStringLiteral("Zanbo网页下载器\n") + line;
+  if (m_icon) m_icon->setToolTip(m_toolTip);
+}
 
 void TrayIcon::Remove() {
   if (m_icon) m_icon->hide();

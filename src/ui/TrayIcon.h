@@ -28,6 +28,11 @@ class TrayIcon : public QObject {
   bool IsShown() const;
   void Remove();
 
+  // The tip names the program and, while a run goes on, its progress line; an empty line
+  // brings back the plain tip with the mouse hints.
+  void ShowRunLine(const QString& line);
+  QString ToolTip() const { return m_toolTip; }
+
   QMenu& Menu() { return m_menu; }
 
  signals:
@@ -36,6 +41,7 @@ class TrayIcon : public QObject {
  private:
   QMenu m_menu;
   QSystemTrayIcon* m_icon = nullptr;
+  QString m_toolTip;
 };
 
 }  // namespace zanbo

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -43,22 +45,28 @@ TEST(CliArguments, ParseAsTheWindowsBoxesAllow) {
     std::vector<int> kinds = {1, 1, 1, 1, 1, 1};
     int threads = 7;
   } cases[] = {
-      {{"-d", "0", "u"}, Action::Run, 0},
-      {{"-d", "10", "u"}, Action::Run, 10},
-      {{"-d", "11", "u"}, Action::BadUsage},
-      {{"-d", "all", "u"}, Action::Run, 10},
-      {{"--depth=3", "u"}, Action::Run, 3},
-      {{"-d2", "u"}, Action::Run, 2},
-      {{"-d", "-1", "u"}, Action::BadUsage},
-      {{"-d"}, Action::BadUsage},
-      {{"-k", "picture,page", "u"}, Action::Run, 0, {1, 0, 1, 0, 0, 0}},
-      {{"-k", "page,movie", "u"}, Action::BadUsage},
-      {{"-k", "", "u"}, Action::BadUsage},
+      {{"-l", "0", "u"}, Action::Run, 0},
+      {{"-l", "10", "u"}, Action::Run, 10},
+      {{"-l", "11", "u"}, Action::BadUsage},
+      {{"-l", "inf", "u"}, Action::Run, 10},
+      {{"--level=3", "u"}, Action::Run, 3},
+      {{"--depth", "all", "u"}, Action::Run, 10},
+      {{"-l2", "u"}, Action::Run, 2},
+      {{"-l", "-1", "u"}, Action::BadUsage},
+      {{"-l"}, Action::BadUsage},
+      {{"--kinds", "picture,page", "u"}, Action::Run, 0, {1, 0, 1, 0, 0, 0}},
+      {{"--kinds=text", "u"}, Action::Run, 0, {0, 1, 0, 0, 0, 0}},
+      {{"--kinds", "page,movie", "u"}, Action::BadUsage},
+      {{"--kinds", "", "u"}, Action::BadUsage},
       {{"-j", "0", "u"}, Action::BadUsage},
       {{"-j", "8", "u"}, Action::BadUsage},
       {{"-j", "1", "u"}, Action::Run, 0, {1, 1, 1, 1, 1, 1}, 1},
       {{"--picture-max", "1000", "u"}, Action::BadUsage},
-      {{"--wait", "-1", "u"}, Action::BadUsage},
+      {{"-w", "-1", "u"}, Action::BadUsage},
+      {{"-T", "1.5", "u"}, Action::BadUsage},
+      {{"-T", "3601", "u"}, Action::BadUsage},
+      {{"-U", "", "u"}, Action::BadUsage},
+      {{"-U", "a\r\nX-Evil: 1", "u"}, Action::BadUsage},
       {{"--bogus", "u"}, Action::BadUsage},
       {{}, Action::BadUsage},
       {{"-v", "--json"}, Action::BadUsage},
@@ -81,10 +89,30 @@ TEST(CliArguments, ParseAsTheWindowsBoxesAllow) {
   }
 }
 
+// The letters of earlier versions meant what Wget's mean otherwise: a script must learn
+// the new letter instead of silently doing something else.
+TEST(CliArguments, RetiredLettersAreRefusedNamingTheirSuccessor) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* successor;
+  } cases[] = {
+      {{"-d", "2", "u"}, "-l"},
+      {{"-d2", "u"}, "-l"},
+      {{"-k", "page", "u"}, "--kinds"},
+      {{"-o", "out", "u"}, "-P"},
+      {{"u", "-oout"}, "-P"},
+  };
+  for (const Case& c : cases) {
+    ParsedCommandLine parsed = cli::ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.action, Action::BadUsage) << c.args[0];
+    EXPECT_NE(parsed.error.find(c.successor), std::string::npos) << parsed.error;
+  }
+}
+
 TEST(CliArguments, KeepValuesAndAddressesInOrder) {
   ParsedCommandLine parsed = cli::ParseCommandLine(
       {"http://a/", "--wait", "0.5", "--filter", "广告", "--filter", "ad", "--filter-ignore-case",
-       "-o", "out", "--by-type", "--video-max", "20", "b.com"});
+       "-P", "out", "--by-type", "--video-max", "20", "b.com"});
   ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
   const cli::CliOptions& o = parsed.options;
   EXPECT_EQ(o.addresses, (std::vector<std::string>{"http://a/", "b.com"}));
@@ -94,10 +122,37 @@ TEST(CliArguments, KeepValuesAndAddressesInOrder) {
   EXPECT_EQ(o.saveFolder, "out");
   EXPECT_TRUE(o.byType);
   EXPECT_EQ(o.videoMaxMb, 20);
+  EXPECT_EQ(o.timeoutSeconds, 16) << "the watchdog's own";
+  EXPECT_TRUE(o.checkCertificate);
+  EXPECT_FALSE(o.quiet);
+
+  parsed = cli::ParseCommandLine({"-w2", "-T", "30", "-U", "Wget/1.21", "--no-check-certificate",
+                                  "-q", "-i", "-", "--output", "kept"});
+  ASSERT_EQ(parsed.action, Action::Run) << parsed.error;
+  EXPECT_EQ(parsed.options.waitMs, 2000);
+  EXPECT_EQ(parsed.options.timeoutSeconds, 30);
+  EXPECT_EQ(parsed.options.userAgent, "Wget/1.21");
+  EXPECT_FALSE(parsed.options.checkCertificate);
+  EXPECT_TRUE(parsed.options.quiet);
+  EXPECT_EQ(parsed.options.listFile, "-");
+  EXPECT_EQ(parsed.options.saveFolder, "kept") << "the earlier long names stay";
+  EXPECT_EQ(cli::ParseCommandLine({"-T", "0", "u"}).options.timeoutSeconds,
+            std::numeric_limits<int>::max())
+      << "0: never given up";
 
   std::vector<std::string> nine = {"u"};
   for (int i = 0; i < 9; ++i) nine.insert(nine.end(), {"--allow", "w" + std::to_string(i)});
   EXPECT_EQ(cli::ParseCommandLine(nine).action, Action::BadUsage) << "only 8 keywords count";
+}
+
+TEST(CliArguments, AnAddressListOfDashIsStandardInput) {
+  std::istringstream typed("http://a/\r\n\n  http://b/ \n");
+  std::streambuf* saved = std::cin.rdbuf(typed.rdbuf());
+  std::vector<std::string> addresses;
+  const bool read = cli::ReadAddressList("-", addresses);
+  std::cin.rdbuf(saved);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(addresses, (std::vector<std::string>{"http://a/", "http://b/"}));
 }
 
 test::Response Page(const std::string& body) {
@@ -191,7 +246,7 @@ class CliRunTest : public test::CrawlTest {
 
   // The command line's run on this site, saving into folder.
   int RunCli(std::vector<std::string> args, const std::string& folder) {
-    args.insert(args.begin(), {"-o", folder});
+    args.insert(args.begin(), {"-P", folder});
     test::CliProcess cli(args, env_);
     int status = cli.Finish();
     out_ = cli.out();
@@ -235,7 +290,7 @@ TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
     ASSERT_FALSE(g_jobRunning) << "the window's run did not end";
     controller.Shutdown(20000);
   }
-  ASSERT_EQ(RunCli({"-d", "2", "--json", server_.Url("/")}, dir_ / "cli"), 0) << err_;
+  ASSERT_EQ(RunCli({"-l", "2", "--json", server_.Url("/")}, dir_ / "cli"), 0) << err_;
   ExpectPlainOutputAndNoTrace();
 
   std::map<std::string, std::string> windowTree = Tree(dir_ / "window"),
@@ -263,13 +318,13 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
     const char* said;  // on stdout or stderr
   } cases[] = {
       {{server_.Url("/t.php?id=1")}, 0, "全部下载完成！共下载了1个网页，保存了2个文件。"},
-      {{"-k", "picture", server_.Url("/")}, 0, "共下载了0个网页，保存了2个文件"},
-      {{"-d", "1", server_.Url("/z.htm")}, 0, "全部下载完成！共下载了1个网页，保存了3个文件。"},
+      {{"--kinds", "picture", server_.Url("/")}, 0, "共下载了0个网页，保存了2个文件"},
+      {{"-l", "1", server_.Url("/z.htm")}, 0, "全部下载完成！共下载了1个网页，保存了3个文件。"},
       // Every failure says why on stderr; the status tells network from server failures.
       {{refused}, 4, "网页下载失败（连接被拒绝）："},
       {{refused}, 4, "下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。"},
       {{server_.Url("/nope.htm")}, 8, "网页下载失败（HTTP 404）："},
-      {{"-k", "page,picture", server_.Url("/broken.htm")}, 8, "文件下载失败（HTTP 404）："},
+      {{"--kinds", "page,picture", server_.Url("/broken.htm")}, 8, "文件下载失败（HTTP 404）："},
       {{"--filter", "t.php", server_.Url("/t.php?id=1")}, 3, "被过滤"},
       {{"--allow", "nothing-like-it", server_.Url("/")}, 3, "被过滤"},
       {{"-j", "8", server_.Url("/")}, 2, "下载速度"},
@@ -290,7 +345,7 @@ TEST_F(CliRunTest, ASaveFolderThatTakesNoMoreFilesStopsTheRun) {
   int status;
   {
     test::FileSizeLimit full(16384);  // inherited by the program
-    status = RunCli({"-d", "1", server_.Url("/big.htm")}, dir_ / "full");
+    status = RunCli({"-l", "1", server_.Url("/big.htm")}, dir_ / "full");
   }
   EXPECT_EQ(status, 3) << err_;
   EXPECT_NE(err_.find("文件保存失败（无法写入：超出文件大小限制）："), std::string::npos) << err_;
@@ -312,7 +367,7 @@ TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
   // says the network failed.
   const std::string list = dir_ / "list.txt";
   std::ofstream(list) << server_.Url("/t.php?id=1") << "\r\n\n" << RefusedUrl() << "\n";
-  EXPECT_EQ(RunCli({"--list", list, "--json"}, dir_ / "batch2"), 4) << err_;
+  EXPECT_EQ(RunCli({"-i", list, "--json"}, dir_ / "batch2"), 4) << err_;
   EXPECT_NE(out_.find("\"pages\":1,"), std::string::npos) << out_;
   EXPECT_NE(out_.find("\"pages_unreachable\":1,"), std::string::npos) << out_;
 }
@@ -331,7 +386,7 @@ TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
                            .body = std::string(400000, 'b'),
                            .hangAfterBodyBytes = 200000});
   const std::string folder = dir_ / "stop";
-  test::CliProcess cli({"-o", folder, server_.Url("/stall.htm")}, env_);
+  test::CliProcess cli({"-P", folder, server_.Url("/stall.htm")}, env_);
   std::string partial;
   ASSERT_TRUE(test::WaitUntil([&] {
     // A download is written under a temporary name until it is whole.
@@ -357,10 +412,46 @@ TEST_F(CliRunTest, CtrlCEndsAHungDownloadAtOnceAndLeavesNoPartialFile) {
 TEST_F(CliRunTest, ATerminalShowsALiveProgressLine) {
   server_.Add("/slow.htm", Page("<img src=\"slow.jpg\">"));
   server_.Add("/slow.jpg", {.contentType = "image/jpeg", .body = "jpeg", .delayMs = 600});
-  test::CliProcess cli({"-o", dir_ / "tty", server_.Url("/slow.htm")}, env_, true);
+  test::CliProcess cli({"-P", dir_ / "tty", server_.Url("/slow.htm")}, env_, true);
   EXPECT_EQ(cli.Finish(), 0);
-  EXPECT_NE(cli.out().find("\r\033[K网页 1 已下载"), std::string::npos) << cli.out();
+  EXPECT_NE(cli.out().find("\r\033[K网页 1/1 · 文件 2 · "), std::string::npos) << cli.out();
   EXPECT_NE(cli.out().find("全部下载完成！"), std::string::npos) << cli.out();
+}
+
+TEST_F(CliRunTest, QuietSaysNothingButErrorsAndTheTerminalSeesNoProgress) {
+  test::CliProcess cli({"-q", "-v", "-P", dir_ / "quiet", server_.Url("/t.php?id=1")}, env_, true);
+  EXPECT_EQ(cli.Finish(), 0);
+  EXPECT_EQ(cli.out(), "") << "no progress, record line or summary";
+  EXPECT_TRUE(fs::exists(dir_ / "quiet"));
+
+  EXPECT_EQ(RunCli({"-q", "-i", dir_ / "missing.txt"}, dir_ / "quiet2"), 2);
+  EXPECT_NE(err_.find("无法读取网址列表"), std::string::npos) << "errors still show";
+}
+
+TEST_F(CliRunTest, TheUserAgentGoesWithEveryRequest) {
+  ASSERT_EQ(RunCli({"-U", "Agent/2.0 (test)", server_.Url("/")}, dir_ / "agent"), 0) << err_;
+  for (const char* path : {"/", "/img/logo.gif"}) {
+    const std::string headers = server_.LastRequestHeaders(path);
+    EXPECT_NE(headers.find("User-Agent: Agent/2.0 (test)"), std::string::npos) << headers;
+    EXPECT_EQ(headers.find("Mozilla"), std::string::npos) << headers;
+  }
+}
+
+TEST_F(CliRunTest, NoCheckCertificateTakesASiteWithAnUnknownIssuer) {
+  test::TestServer https(test::TestServer::Tls::UnknownIssuer);
+  https.Add("/", Page("<p>self-signed</p>"));
+  EXPECT_EQ(RunCli({https.Url("/")}, dir_ / "checked"), 3) << err_;
+  EXPECT_EQ(RunCli({"--no-check-certificate", https.Url("/")}, dir_ / "unchecked"), 0) << err_;
+  EXPECT_EQ(https.RequestCount("/"), 1);
+}
+
+// The watchdog's 16 s would pass the budget: the time-out given here ends the wait.
+TEST_F(CliRunTest, TheTimeOutGivesUpAHungDownloadSooner) {
+  server_.Add("/hang.htm", Page("<img src=\"never.jpg\">"));
+  server_.Add("/never.jpg", {.hang = true});
+  test::CliProcess cli({"-T", "1", "-P", dir_ / "timeout", server_.Url("/hang.htm")}, env_);
+  EXPECT_EQ(cli.Finish(10000), 1) << cli.err();
+  EXPECT_NE(cli.out().find("有1个文件未能下载"), std::string::npos) << cli.out();
 }
 
 }  // namespace

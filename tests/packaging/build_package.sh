@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built tree and unpacks it the way dpkg installs it.
-#   build_package.sh CPACK BUILD_DIR PACKAGE_DIR   (the .deb and root/ land in PACKAGE_DIR)
+# Builds the two Debian packages (zanbo, zanbo-cli) from a built tree and unpacks them into
+# one root, the way dpkg installs both.
+#   build_package.sh CPACK BUILD_DIR PACKAGE_DIR   (the .debs and root/ land in PACKAGE_DIR)
 set -euo pipefail
 cpack=$1 build=$2 out=$3
 rm -rf "$out"
@@ -9,7 +10,9 @@ if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.
   cat "$out/cpack.log"
   exit 1
 fi
-debs=("$out"/zanbo_*.deb)
-(( ${#debs[@]} == 1 )) || { echo "expected one package, found: ${debs[*]}"; exit 1; }
-dpkg-deb --info "${debs[0]}"
-dpkg-deb -x "${debs[0]}" "$out/root"
+for package in zanbo zanbo-cli; do
+  debs=("$out/${package}"_*.deb)
+  (( ${#debs[@]} == 1 )) && [[ -f ${debs[0]} ]] || { echo "expected one $package package, found: ${debs[*]}"; exit 1; }
+  dpkg-deb --info "${debs[0]}"
+  dpkg-deb -x "${debs[0]}" "$out/root"
+done

@@ -164,7 +164,7 @@ TEST_F(InstalledProgram, CommandLineCrawlsTheLoopbackSite) {
   server.Add("/next.htm", {.body = "<html><body>installed-next-page</body></html>"});
 
   const fs::path saveFolder = dir_ / "saved";
-  EXPECT_EQ(Run({Bin("zanbo-cli"), "-d", "1", "-o", saveFolder, server.Url("/index.htm")}), 0)
+  EXPECT_EQ(Run({Bin("zanbo-cli"), "-l", "1", "-P", saveFolder, server.Url("/index.htm")}), 0)
       << ReadFile(output());
   bool saved = false;
   std::error_code noFolder;

@@ -42,6 +42,7 @@ void ResetCrawlState() {
   g_depthLimit = 0;
   g_startUrl.clear();
   g_pagesFetched = g_filesSaved = g_filesFailed = 0;
+  g_bytesReceived = 0;
   g_jobRunning = false;
   g_evTextGo.Reset();
   g_evScanGo.Reset();

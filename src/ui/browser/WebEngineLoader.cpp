@@ -48,12 +48,13 @@ void PrepareWebEngineEnvironment() {
           ChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), geteuid() == 0));
 }
 
-// Beside the program in the build tree; in <prefix>/lib/zanbo when installed in <prefix>/bin.
+// Beside the program in the build tree; in <prefix>/ZANBO_PLUGIN_DIR when installed in
+// <prefix>/bin.
 QString WebEngineLoader::DefaultPluginPath() {
   const QString programFolder = QCoreApplication::applicationDirPath();
   const QString beside = programFolder + QStringLiteral("/zanbo-webengine.so");
   if (QFileInfo::exists(beside)) return beside;
-  return programFolder + QStringLiteral("/../lib/zanbo/zanbo-webengine.so");
+  return programFolder + QStringLiteral("/../" ZANBO_PLUGIN_DIR "/zanbo-webengine.so");
 }
 
 WebEngineLoader::WebEngineLoader(QString pluginPath) : m_plugin(std::move(pluginPath)) {}
