@@ -440,7 +440,8 @@ TEST_F(CliRunTest, TheUserAgentGoesWithEveryRequest) {
 TEST_F(CliRunTest, NoCheckCertificateTakesASiteWithAnUnknownIssuer) {
   test::TestServer https(test::TestServer::Tls::UnknownIssuer);
   https.Add("/", Page("<p>self-signed</p>"));
-  EXPECT_EQ(RunCli({https.Url("/")}, dir_ / "checked"), 3) << err_;
+  EXPECT_EQ(RunCli({https.Url("/")}, dir_ / "checked"), 4) << err_;
+  EXPECT_NE(err_.find("网页下载失败（证书不受信任）："), std::string::npos) << err_;
   EXPECT_EQ(RunCli({"--no-check-certificate", https.Url("/")}, dir_ / "unchecked"), 0) << err_;
   EXPECT_EQ(https.RequestCount("/"), 1);
 }
@@ -450,7 +451,7 @@ TEST_F(CliRunTest, TheTimeOutGivesUpAHungDownloadSooner) {
   server_.Add("/hang.htm", Page("<img src=\"never.jpg\">"));
   server_.Add("/never.jpg", {.hang = true});
   test::CliProcess cli({"-T", "1", "-P", dir_ / "timeout", server_.Url("/hang.htm")}, env_);
-  EXPECT_EQ(cli.Finish(10000), 1) << cli.err();
+  EXPECT_EQ(cli.Finish(10000), 4) << cli.err();  // a time-out is a network failure
   EXPECT_NE(cli.out().find("有1个文件未能下载"), std::string::npos) << cli.out();
 }
 
