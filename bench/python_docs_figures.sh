@@ -48,10 +48,10 @@ for _ in $(seq 50); do
 done
 
 set +e
-"$cli" -d "$depth" -v -o "$work/save" "http://127.0.0.1:$port/index.html" >"$work/log.txt" 2>"$work/err.txt"
+"$cli" -l "$depth" -v -P "$work/save" "http://127.0.0.1:$port/index.html" >"$work/log.txt" 2>"$work/err.txt"
 status=$?
 set -e
-echo "zanbo-cli -d $depth: exit status $status; $(tail -n 1 "$work/log.txt")"
+echo "zanbo-cli -l $depth: exit status $status; $(tail -n 1 "$work/log.txt")"
 echo "stderr lines (failures with their reasons): $(wc -l <"$work/err.txt")"
 sed -E 's/：.*//' "$work/err.txt" | sort | uniq -c | sort -rn | head -5
 python3 bench/saved_links_check.py "$work/save" "$work/log.txt"
