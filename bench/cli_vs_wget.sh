@@ -2,12 +2,16 @@
 # zanbo-cli against GNU Wget and GNU Wget2 on the same local site, side by side.
 #
 # Generates a site of 53 pages over three levels ("<a href=" links; each page with 8 pictures
-# and a stylesheet naming 2 more), with three 20 MB archives linked from the start page,
-# serves it with nginx on 127.0.0.1, and times each program at depths 1 and 3, interleaved,
-# RUNS runs each (default 3): median, range and the files each saved.
+# and a stylesheet naming 2 more), with three ARCHIVE_MB (default 20) MB archives linked from
+# the start page, serves it with nginx on 127.0.0.1 (port PORT, default random), and times each
+# program at the depths DEPTHS (default "1 3"), interleaved, RUNS runs each (default 3):
+# median, range and the files each saved. SITE serves an existing folder instead, starting at
+# START (default index.html). Wget runs as "wget -r -l D -p -k", Wget2 as "wget2 -r -l D -k"
+# (Wget2 1.99 with -p and a finite depth follows no link at all).
 #
 #   bash bench/cli_vs_wget.sh            # needs: apt-get install nginx wget wget2
 #   ZANBO_CLI=path/to/zanbo-cli RUNS=5 bash bench/cli_vs_wget.sh
+#   SITE=/usr/share/doc/python3.11/html DEPTHS="2 3" bash bench/cli_vs_wget.sh
 #   SERVE_ONLY=1 bash bench/cli_vs_wget.sh   # serves the site until interrupted (profiling)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +34,7 @@ cleanup() {
 trap cleanup EXIT
 
 # --- the site ---------------------------------------------------------------------------
+make_site() {
 site=$work/site
 mkdir -p "$site/img" "$site/css" "$site/files"
 page() {  # page NAME TITLE LINKS...
@@ -49,7 +54,7 @@ page() {  # page NAME TITLE LINKS...
 }
 l1=() archives=()
 for a in 1 2 3; do
-  head -c $((20 * 1024 * 1024)) /dev/urandom >"$site/files/archive$a.zip"
+  head -c $((${ARCHIVE_MB:-20} * 1024 * 1024)) /dev/urandom >"$site/files/archive$a.zip"
   archives+=("files/archive$a.zip")
 done
 for i in 1 2 3 4; do
@@ -67,11 +72,13 @@ for i in 1 2 3 4; do
   l1+=("p$i.html")
 done
 page index "Start" "${l1[@]}" "${archives[@]}"
+}
+if [[ -n ${SITE:-} ]]; then site=$(realpath "$SITE"); else make_site; fi
 pages=$(find "$site" -name '*.html' | wc -l)
 echo "site: $pages pages, $(find "$site" -type f | wc -l) files, $(du -sh "$site" | cut -f1)"
 
 # --- nginx on loopback --------------------------------------------------------------------
-port=$((20000 + RANDOM % 20000))
+port=${PORT:-$((20000 + RANDOM % 20000))}
 mkdir -p "$work/nginx/logs"
 cat >"$work/nginx/nginx.conf" <<CONF
 daemon off;
@@ -95,10 +102,10 @@ CONF
 nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
 nginx_pid=$!
 for _ in $(seq 50); do
-  wget -q -O /dev/null "http://127.0.0.1:$port/index.html" && break
+  wget -q -O /dev/null "http://127.0.0.1:$port/${START:-index.html}" && break
   sleep 0.1
 done
-url="http://127.0.0.1:$port/index.html"
+url="http://127.0.0.1:$port/${START:-index.html}"
 if [[ -n ${SERVE_ONLY:-} ]]; then
   echo "serving $url"
   wait "$nginx_pid"
@@ -114,27 +121,24 @@ run() {  # run TOOL DEPTH
   case $tool in
     zanbo-cli) "$cli" -q -l "$depth" -P "$out" "$url" >/dev/null 2>&1 || status=$? ;;
     wget) wget -q -r -l "$depth" -p -k -P "$out" "$url" || status=$? ;;
-    wget2) wget2 -q -r -l "$depth" -p -k -P "$out" "$url" || status=$? ;;
-    wget2-inf) wget2 -q -r -l inf -p -k -P "$out" "$url" || status=$? ;;
+    wget2) wget2 -q -r -l "$depth" -k -P "$out" "$url" || status=$? ;;
   esac
   end=$(date +%s.%N)
   (( status == 0 )) || echo "  ($tool at depth $depth exited $status)" >&2
   times[$tool,$depth]+="$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') "
   files[$tool,$depth]+="$(find "$out" -type f | wc -l) "
 }
-# Wget2 1.99.1 follows no link at all when -p meets a finite -l ("not followed (page
-# requisites + level)"): it saves the start page and its requisites only. With -l inf it
-# does the work; on this site of three levels that is the work of depth 3.
-tools_at() { if (($1 == 3)); then echo zanbo-cli wget wget2 wget2-inf; else echo zanbo-cli wget wget2; fi; }
+depths=${DEPTHS:-1 3}
+tools="zanbo-cli wget wget2"
 for r in $(seq "$runs"); do
-  for depth in 1 3; do
-    for tool in $(tools_at "$depth"); do run "$tool" "$depth"; done
+  for depth in $depths; do
+    for tool in $tools; do run "$tool" "$depth"; done
   done
 done
 
 printf '\n%-10s %5s %10s %21s %s\n' program depth "median s" "range s" "files saved"
-for depth in 1 3; do
-  for tool in $(tools_at "$depth"); do
+for depth in $depths; do
+  for tool in $tools; do
     read -r median low high < <(tr ' ' '\n' <<<"${times[$tool,$depth]}" | grep . | sort -g |
       awk '{v[NR]=$1} END {printf "%.3f %.3f %.3f\n", v[int((NR+1)/2)], v[1], v[NR]}')
     printf '%-10s %5d %10s %21s %s\n' "$tool" "$depth" "$median" "$low - $high" "${files[$tool,$depth]}"

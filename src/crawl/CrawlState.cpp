@@ -191,19 +191,17 @@ void StopAllCrawlThreads() {
 }
 
 int CrawlThreadsBusy() {
-  for (;;) {
-    // A thread may start another and end while the records are looked at one by one: the
-    // look counts only when no thread ended during it.
-    const int ended = EndedWorkerThreads();
-    int busy = 0;
-    for (const auto& slot : g_resourceSlots)
-      if (!busy && Live(slot)) busy = 99;
-    if (!busy && Live(g_pageThread)) busy = 1;
-    if (!busy && Live(g_scanThread)) busy = 3;
-    if (!busy && Live(g_cssImageThread)) busy = 4;
-    if (!busy && Live(g_textThread)) busy = 5;
-    if (busy || EndedWorkerThreads() == ended) return busy;
-  }
+  // The records are looked at one after another while threads hand work on: the scan may
+  // start its last download in a slot already looked at and end before its own record is.
+  // Without the hold the job would be seen over with that download still running.
+  auto frozen = ThreadRecord::HoldSets();
+  for (const auto& slot : g_resourceSlots)
+    if (Live(slot)) return 99;
+  if (Live(g_pageThread)) return 1;
+  if (Live(g_scanThread)) return 3;
+  if (Live(g_cssImageThread)) return 4;
+  if (Live(g_textThread)) return 5;
+  return 0;
 }
 
 void CopyField(char* field, size_t width, const char* text) {

@@ -4,6 +4,7 @@
 // once (EventDriven), and fetches a stylesheet's pictures side by side.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace zanbo {
@@ -30,5 +31,13 @@ struct JobTimings {
     return t;
   }
 };
+
+// The window's pace, chosen in its settings: the waits above, or a job chain as fast as the
+// command line's.
+enum class JobPace : uint8_t { Steady, Fast };
+
+inline JobTimings TimingsOfPace(JobPace pace) {
+  return pace == JobPace::Fast ? JobTimings::EventDriven(0) : JobTimings{};
+}
 
 }  // namespace zanbo

@@ -17,4 +17,10 @@ inline void AppendLog(GrabberWindow* owner, const std::string& text, LogPane pan
   AppendLog(owner, text.c_str(), pane);
 }
 
+// Appends text to both record files of the current site (the page's header), download record
+// first, without a pane line; nothing from a terminated worker thread.
+void AppendToRecordFiles(const std::string& text);
+// The record files stay open from a job's first line to its end; this closes them.
+void CloseRecordFiles();
+
 }  // namespace zanbo

@@ -64,8 +64,7 @@ void MakeFoldersAndRecordHeaders(const CrawlTask& task, const char* address,
   if (!earlierLines.empty()) AppendToFile(DownloadRecordPath(), RecordFileText(earlierLines));
   std::string time = FormatLocalTime(Gbk("%Y年 %m月 %d日 %H时 %M分 %S秒"), NowSeconds());
   std::string header = Gbk("网页url：") + address + "\n" + Gbk("时间：") + time + "\n";
-  AppendToFile(DownloadRecordPath(), RecordFileText(header));
-  AppendToFile(SaveRecordPath(), RecordFileText(header));
+  AppendToRecordFiles(header);
   for (int i = 0; i < 6; ++i)
     if (Wanted(task, i)) EnsureFolder(g_siteFolder, kKindFolders[i]);
 }

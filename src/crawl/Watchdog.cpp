@@ -78,6 +78,7 @@ int WatchdogThread(CrawlTask* task, const std::function<void()>& finishJob,
   bool finished = RunEffect([] {
     std::memset(g_hostUrl, 0, kHostSize);
     FreeCrawlBuffers();
+    CloseRecordFiles();
   });
   if (!finished) return 0;
   SleepMs(timings.finishWaitMs);

@@ -91,6 +91,7 @@ void JobController::StartBatchRun() {
 
 // A Stop pressed before (even while idle) belongs to an earlier run.
 void JobController::BeginRun(uint8_t queueMode) {
+  timings_ = timingsOfRun_();
   stopRequested_ = false;
   // What the box goes back to at the run's end; a fresh run replaces it by its start address.
   runAddress_ = window_.AddressText();
@@ -172,7 +173,9 @@ void JobController::DeleteOldSiteFolder(const char* address) {
   // A folder name of dots would name the save folder itself.
   CopyField(g_siteFolder, kSiteFolderSize, SafeComponent(MakeFolderName(address + n)).c_str());
   std::string folder = g_saveRoot + "/" + SiteTopFolder() + "/" + g_siteFolder;
-  if (PathExists(folder)) RemoveFolderTree(folder);
+  if (!PathExists(folder)) return;
+  CloseRecordFiles();  // an open record would outlive its folder
+  RemoveFolderTree(folder);
 }
 
 bool JobController::PreviousJobFinished() {
@@ -205,9 +208,9 @@ bool JobController::LaunchCrawlThreads() {
   ThreadHandle page = ThreadHandle::Start([] { return PageThread(&g_task); });
   g_pageThread.hThread.Set(page);
   if (!page) return false;
-  ThreadHandle watchdog = ThreadHandle::Start([this] {
+  ThreadHandle watchdog = ThreadHandle::Start([this, timings = timings_] {
     return WatchdogThread(
-        &g_task, [this] { FinishJob(); }, timings_);
+        &g_task, [this] { FinishJob(); }, timings);
   });
   g_watchdogThread.hThread.Set(watchdog);
   if (!watchdog) {
@@ -226,7 +229,9 @@ bool JobController::Shutdown(int timeoutMs) {
   g_watchdogThread.hThread.TerminateAndClear();
   StopAllCrawlThreads();
   FreeCrawlBuffers();
-  return WaitForWorkerThreads(timeoutMs);
+  bool ended = WaitForWorkerThreads(timeoutMs);
+  CloseRecordFiles();
+  return ended;
 }
 
 void JobController::FinishJob() {
@@ -345,6 +350,7 @@ void JobController::EndRun() {
       g_networkFailures, g_serverFailures, g_writeFailures, stopRequested_ || RunHalted()};
   std::string line = SummarySentence(totals.stopped) + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);
+  CloseRecordFiles();
   window_.RunEnded(totals);
   g_filesFailed = 0;
   g_filesSaved = 0;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -23,8 +24,11 @@ class GrabberWindow;
 
 class JobController {
  public:
+  // timingsOfRun is asked at the start of every run: a run keeps the pace it began with.
+  JobController(GrabberWindow& window, std::function<JobTimings()> timingsOfRun)
+      : window_(window), timingsOfRun_(std::move(timingsOfRun)) {}
   explicit JobController(GrabberWindow& window, JobTimings timings = {})
-      : window_(window), timings_(std::move(timings)) {}
+      : JobController(window, [timings] { return timings; }) {}
   JobController(const JobController&) = delete;
   JobController& operator=(const JobController&) = delete;
 
@@ -79,7 +83,8 @@ class JobController {
   void ReturnScheduleList();
 
   GrabberWindow& window_;
-  const JobTimings timings_;
+  const std::function<JobTimings()> timingsOfRun_;
+  JobTimings timings_;  // of the current run, taken when it begins
   char address_[kUrlSize] = {};
   // The address box's text for the end of the run: a fresh run's start address, or what the
   // box held before a batch run. Written before the run's threads start, read at its end.

@@ -5,6 +5,7 @@
 
 #include "crawl/CrawlState.h"
 #include "persist/DataPaths.h"
+#include "persist/OwnSettings.h"
 #include "persist/Schedule.h"
 #include "persist/ScheduleList.h"
 #include "persist/TextRecord.h"
@@ -54,10 +55,13 @@ WindowRestore PlanWindowRestore(const WindowState& state, WindowStateFound found
 
 WindowRestore LoadWindowState(ScreenSize screen) {
   g_windowState = WindowState{};
+  ResetOwnSettings();
   WindowStateFound found = WindowStateFound::NoFile;
-  if (std::optional<TextRecord> stored = ReadTextRecord(g_configPath, kWindowStateSize)) {
+  if (std::optional<TextRecord> stored =
+          ReadTextRecord(g_configPath, kWindowStateSize, kOwnSettingsMaxSize)) {
     std::optional<WindowState> state;
-    if (!stored->longer) state = DecodeWindowState(stored->bytes);
+    if (!stored->longer || DecodeOwnSettings(stored->after))
+      state = DecodeWindowState(stored->bytes);
     found = state ? WindowStateFound::Loaded : WindowStateFound::Damaged;
     if (state) g_windowState = *state;
   }
@@ -96,7 +100,7 @@ bool SaveWindowState(const WindowSnapshot& snapshot) {
   s.timedStarted = g_timedStarted ? 1 : 0;
   s.repeatInterval = g_repeatInterval;
   s.repeatCount = g_repeatCount;
-  return ReplaceFileAtomically(g_configPath, EncodeWindowState(s), true);
+  return ReplaceFileAtomically(g_configPath, EncodeWindowState(s) + EncodeOwnSettings(), true);
 }
 
 }  // namespace zanbo

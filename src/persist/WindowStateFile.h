@@ -49,9 +49,10 @@ struct WindowRestore {
 
 // Sets g_windowState to the defaults, reads config.ini over it and hands the schedule to
 // g_repeatCount, g_repeatInterval and g_timedStarted (a repeat state below -2 becomes -2,
-// an interval below 60 becomes 60). A schedule without its list (urllist.txt, brought back
-// first if a run left it aside: persist/ScheduleList.h) is dropped. A record whose length is not
-// exactly 2,076 bytes after the text-mode reading is ignored as a whole.
+// an interval below 60 becomes 60), and our own settings that follow the record (OwnSettings.h).
+// A schedule without its list (urllist.txt, brought back first if a run left it aside:
+// persist/ScheduleList.h) is dropped. A record whose length is not exactly 2,076 bytes after
+// the text-mode reading, apart from our own settings, is ignored as a whole.
 WindowRestore LoadWindowState(ScreenSize screen);
 
 // The limits of a restore; LoadWindowState applies them to what it read.
@@ -69,8 +70,8 @@ struct WindowSnapshot {
 };
 
 // Takes the snapshot and the schedule into g_windowState (positions only when they lie
-// within the limits, else the stored ones stay) and replaces config.ini. False when the
-// file could not be written; nothing is reported to the user.
+// within the limits, else the stored ones stay) and replaces config.ini, our own settings
+// after the record. False when the file could not be written; nothing is reported to the user.
 bool SaveWindowState(const WindowSnapshot& snapshot);
 
 }  // namespace zanbo

@@ -32,6 +32,9 @@ struct ProcessChoices {
   std::string caBundle;
   std::string userAgent;  // empty: our own agents
   bool verifyChain = true;
+  // Bumped when the certificate rules change: connections verified under older ones are not
+  // reused.
+  uint64_t tlsGeneration = 0;
 };
 std::mutex g_choicesMutex;
 ProcessChoices g_choices;
@@ -40,6 +43,27 @@ ProcessChoices Choices() {
   std::lock_guard lock(g_choicesMutex);
   return g_choices;
 }
+
+// The curl handles of one thread, kept from one transfer to the next. The multi handle holds
+// the connection cache, so the next download from the same server goes over the kept-alive
+// connection instead of a new one; worker threads are pooled, so a crawl's downloads mostly
+// find one waiting. Used and released on its own thread only.
+struct ThreadHandles {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;
+  std::unique_ptr<char[]> buffer;
+  uint64_t caGeneration = 0;
+  bool lent = false;
+
+  ~ThreadHandles() { Drop(); }
+  void Drop() {
+    if (easy) curl_easy_cleanup(easy);
+    if (multi) curl_multi_cleanup(multi);
+    easy = nullptr;
+    multi = nullptr;
+  }
+};
+thread_local ThreadHandles t_handles;
 
 void InitCurlOnce() {
   static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -92,12 +116,14 @@ bool HasHeader(std::string_view headerText, std::string_view name) {
 struct HttpFile::Transfer {
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
+  ThreadHandles* borrowed = nullptr;  // the thread's handles, when they were free
   curl_slist* headers = nullptr;
   CancelToken* token = nullptr;  // whose abort hook we hold
   std::atomic<bool> aborted{false};
   std::string caBundle;
 
-  std::unique_ptr<char[]> buffer{new char[kBufferSize]};
+  std::unique_ptr<char[]> ownBuffer;
+  char* buffer = nullptr;
   size_t begin = 0;  // unread bytes are [begin, end)
   size_t end = 0;
   bool paused = false;
@@ -113,9 +139,15 @@ struct HttpFile::Transfer {
   ~Transfer() {
     // Removed first: the hook must never wake a multi handle that is being destroyed.
     if (token) token->SetAbortHook(nullptr);
+    // A transfer removed before its end takes its connection with it; a finished one leaves
+    // the connection in the cache.
     if (multi && easy) curl_multi_remove_handle(multi, easy);
-    if (easy) curl_easy_cleanup(easy);
-    if (multi) curl_multi_cleanup(multi);
+    if (borrowed) {
+      borrowed->lent = false;
+    } else {
+      if (easy) curl_easy_cleanup(easy);
+      if (multi) curl_multi_cleanup(multi);
+    }
     curl_slist_free_all(headers);
   }
 
@@ -123,13 +155,37 @@ struct HttpFile::Transfer {
     return aborted.load(std::memory_order_acquire) || CurrentThreadCancelled();
   }
 
-  bool Start(const HttpRequest& request) {
+  // The thread's own handles when no other file of this thread holds them, else a pair of
+  // its own.
+  bool MakeHandles(uint64_t generation) {
+    ThreadHandles& mine = t_handles;
+    if (!mine.lent) {
+      if (mine.caGeneration != generation) mine.Drop();
+      if (!mine.multi) mine.multi = curl_multi_init();
+      if (!mine.easy) mine.easy = curl_easy_init();
+      if (!mine.buffer) mine.buffer.reset(new char[kBufferSize]);
+      if (mine.multi && mine.easy) {
+        mine.caGeneration = generation;
+        mine.lent = true;
+        borrowed = &mine;
+        multi = mine.multi;
+        easy = mine.easy;
+        buffer = mine.buffer.get();
+        curl_easy_reset(easy);
+        return true;
+      }
+    }
     easy = curl_easy_init();
     multi = curl_multi_init();
-    if (!easy || !multi) return false;
+    ownBuffer.reset(new char[kBufferSize]);
+    buffer = ownBuffer.get();
+    return easy && multi;
+  }
 
+  bool Start(const HttpRequest& request) {
     const ProcessChoices choices = Choices();
     caBundle = choices.caBundle;
+    if (!MakeHandles(choices.tlsGeneration)) return false;
     std::string_view text = request.headerText;
     for (size_t pos = 0; pos < text.size();) {
       size_t next = text.find('\n', pos);
@@ -156,9 +212,12 @@ struct HttpFile::Transfer {
     // Cookies set along a redirect chain are sent on within it, as a browser would: a site
     // that sets one and redirects to check it would otherwise loop to the redirect limit.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    // A reused handle keeps the cookies of its last transfer; each transfer starts without.
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT,
                      choices.userAgent.empty() ? "Mozilla/5.0" : choices.userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     if (request.decodeContent) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveSize);
@@ -216,7 +275,7 @@ struct HttpFile::Transfer {
     for (;;) {
       if (Aborted()) return -1;
       size_t count = std::min(n - got, end - begin);
-      std::memcpy(out + got, buffer.get() + begin, count);
+      std::memcpy(out + got, buffer + begin, count);
       begin += count;
       got += count;
       if (begin == end) begin = end = 0;
@@ -235,7 +294,7 @@ struct HttpFile::Transfer {
   static size_t OnBody(char* data, size_t, size_t n, void* self) {
     auto* t = static_cast<Transfer*>(self);
     if (kBufferSize - t->end < n) {
-      std::memmove(t->buffer.get(), t->buffer.get() + t->begin, t->end - t->begin);
+      std::memmove(t->buffer, t->buffer + t->begin, t->end - t->begin);
       t->end -= t->begin;
       t->begin = 0;
       // curl keeps the whole piece and offers it again after CURLPAUSE_CONT.
@@ -244,7 +303,7 @@ struct HttpFile::Transfer {
         return CURL_WRITEFUNC_PAUSE;
       }
     }
-    std::memcpy(t->buffer.get() + t->end, data, n);
+    std::memcpy(t->buffer + t->end, data, n);
     t->end += n;
     return n;
   }
@@ -329,6 +388,7 @@ long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Rea
 void SetHttpCaBundle(std::string path) {
   std::lock_guard lock(g_choicesMutex);
   g_choices.caBundle = std::move(path);
+  ++g_choices.tlsGeneration;
 }
 
 void SetHttpUserAgent(std::string agent) {
@@ -339,6 +399,7 @@ void SetHttpUserAgent(std::string agent) {
 void SetHttpCertificateCheck(bool verifyChain) {
   std::lock_guard lock(g_choicesMutex);
   g_choices.verifyChain = verifyChain;
+  ++g_choices.tlsGeneration;
 }
 
 }  // namespace zanbo

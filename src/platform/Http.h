@@ -5,6 +5,10 @@
 // A terminate of the opening worker thread (ThreadHandle::Terminate) ends a blocked Open or
 // Read at once: Open then gives null and Read -1, and so does every later Read. While a file
 // is open it holds the thread's abort hook, so a thread keeps at most one file open at a time.
+//
+// A thread's files share its connections: a file closed after its whole body was read leaves
+// its connection open, and the thread's next file to the same server reuses it (HTTP/1.1
+// keep-alive; HTTPS offers HTTP/2). A file closed early closes its connection.
 #pragma once
 
 #include <cstddef>

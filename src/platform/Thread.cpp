@@ -17,6 +17,8 @@ std::condition_variable g_runningChanged;
 int g_running = 0;
 int g_ended = 0;  // worker threads that have returned, ever
 
+std::mutex g_recordSetsMutex;  // taken by ThreadRecord::Set and HoldSets
+
 // Threads that have run their routine wait a while for the next one: a crawl starts a thread
 // per resource, and making one costs more than fetching a small picture over a local network.
 class IdleThreads {
@@ -100,11 +102,10 @@ ThreadHandle ThreadHandle::Start(std::function<int()> routine) {
       routine = nullptr;  // what it holds goes before the end is seen
       t_token = nullptr;
       state->result.store(result);
+      state->finished.store(true, std::memory_order_release);
       std::lock_guard lock(g_runningMutex);
       --g_running;
       ++g_ended;
-      // Counted before it shows as ended: whoever sees it ended also sees the count move.
-      state->finished.store(true, std::memory_order_release);
       g_runningChanged.notify_all();
     });
   } catch (const std::system_error&) {
@@ -126,6 +127,7 @@ void ThreadHandle::Terminate() {
 }
 
 void ThreadRecord::Set(ThreadHandle handle) {
+  std::lock_guard sets(g_recordSetsMutex);
   std::lock_guard lock(mutex_);
   handle_ = std::move(handle);
 }
@@ -150,6 +152,10 @@ void ThreadRecord::TerminateAndClear() {
     handle_.Reset();
   }
   handle.Terminate();
+}
+
+std::unique_lock<std::mutex> ThreadRecord::HoldSets() {
+  return std::unique_lock(g_recordSetsMutex);
 }
 
 bool ThreadRecord::Empty() const {

@@ -91,6 +91,12 @@ class ThreadRecord {
   void TerminateAndClear();
   bool Empty() const;
 
+  // While the returned lock is held no record takes a new thread. A look over several records
+  // under it cannot miss work handed on: a thread that starts another and then ends (the scan
+  // handing a download to a slot) either is still seen alive or has set the new thread's
+  // record before the look began.
+  static std::unique_lock<std::mutex> HoldSets();
+
  private:
   mutable std::mutex mutex_;
   ThreadHandle handle_;

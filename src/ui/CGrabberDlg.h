@@ -20,6 +20,7 @@
 #include "crawl/GrabberWindow.h"
 #include "jobs/JobController.h"
 #include "jobs/TimedDownload.h"
+#include "persist/OwnSettings.h"
 #include "ui/BlockingCallGate.h"
 #include "ui/DialogUnits.h"
 #include "ui/FolderChooser.h"
@@ -217,7 +218,7 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
 
   BlockingCallGate m_gate;
   bool m_shutDown = false;
-  JobController m_controller{*this};
+  JobController m_controller{*this, [] { return TimingsOfPace(g_jobPace); }};
   UpdateCheck m_updateCheck;
   TimedDownload m_timed{*this, [this] { m_controller.StartBatchRun(); }};
   // No run starts while the address-list dialog is open; a schedule tick waits for its end.

@@ -107,10 +107,10 @@ void CGrabberDlg::OnBrowseOnline(int) {
 
 void CGrabberDlg::OnViewResults(int) { m_controller.OpenResultFolder(); }
 
-// Nothing follows the dialogs: the next job start reads what they stored.
+// The next job start reads what the dialogs stored; the pace is kept in config.ini at once.
 void CGrabberDlg::OnSettings(int) {
   CSettingsDlg dialog(*m_services.prompts, m_folderChooser, this);
-  dialog.exec();
+  if (dialog.exec() == QDialog::Accepted) SaveWindowStateNow();
 }
 
 void CGrabberDlg::OnFilterList(int) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "persist/DataPaths.h"
+#include "persist/OwnSettings.h"
 #include "persist/SettingsRecord.h"
 #include "platform/FileSystem.h"
 #include "ui/ApplicationIcon.h"
@@ -65,10 +66,12 @@ CSettingsDlg::CSettingsDlg(Prompts& prompts, FolderChooser& folders, QWidget* pa
   // The stored values, not those of the running job.
   m_record = ReadSettingsRecord();
   ShowRecord(m_record);
+  m_fastPace->setChecked(g_jobPace == JobPace::Fast);
+  m_steadyPace->setChecked(g_jobPace != JobPace::Fast);
 }
 
 void CSettingsDlg::CreateControls() {
-  DialogTemplate t(this, 313, 263);
+  DialogTemplate t(this, 313, 291);
   DialogTemplate::Colour(this, DialogBackground());
 
   auto* picture = t.Add<QLabel>(0, 6, 5, 40, 35);
@@ -96,11 +99,18 @@ void CSettingsDlg::CreateControls() {
   auto* choose = t.Add<QPushButton>(kChoose, 251, 105, 34, 22, QStringLiteral("选择"));
   connect(choose, &QPushButton::clicked, this, &CSettingsDlg::ChooseFolder);
 
+  t.Add<QGroupBox>(0, 13, 226, 278, 26, QStringLiteral("下载节奏"));
+  m_steadyPace = t.Add<QRadioButton>(kSteadyPace, 19, 236, 125, 12,
+                                     QStringLiteral("标准（每页之后稍等，较慢）"));
+  m_fastPace = t.Add<QRadioButton>(kFastPace, 152, 236, 135, 12,
+                                   QStringLiteral("快速（不等待，立即下一页）"));
+
   // Each pair is made exclusive by these handlers, not by grouping.
   const struct {
     QRadioButton* checked;
     QRadioButton* other;
-  } pairs[] = {{m_byName, m_byType}, {m_byType, m_byName}, {m_toTray, m_exit}, {m_exit, m_toTray}};
+  } pairs[] = {{m_byName, m_byType}, {m_byType, m_byName}, {m_toTray, m_exit},
+               {m_exit, m_toTray}, {m_steadyPace, m_fastPace}, {m_fastPace, m_steadyPace}};
   for (const auto& pair : pairs) {
     pair.checked->setAutoExclusive(false);
     connect(pair.checked, &QRadioButton::clicked, this, [pair] {
@@ -132,10 +142,10 @@ void CSettingsDlg::CreateControls() {
     }
   }
 
-  auto* save = t.Add<QPushButton>(kSave, 68, 233, 37, 20, QStringLiteral("保存"));
+  auto* save = t.Add<QPushButton>(kSave, 68, 261, 37, 20, QStringLiteral("保存"));
   save->setDefault(true);
   connect(save, &QPushButton::clicked, this, &CSettingsDlg::accept);
-  auto* cancel = t.Add<QPushButton>(kCancel, 207, 233, 37, 20, QStringLiteral("取消"));
+  auto* cancel = t.Add<QPushButton>(kCancel, 207, 261, 37, 20, QStringLiteral("取消"));
   connect(cancel, &QPushButton::clicked, this, &CSettingsDlg::reject);
 }
 
@@ -253,6 +263,7 @@ void CSettingsDlg::accept() {
     m_prompts.Message(this, QStringLiteral("保存设置出错！"));
     return;
   }
+  g_jobPace = m_fastPace->isChecked() ? JobPace::Fast : JobPace::Steady;
   QDialog::accept();
 }
 

@@ -1,7 +1,8 @@
 // The settings dialog ("设置", menu "参数"): download speed, save layout, save folder, what the
-// main window's close box does, and the six size bounds. It shows the record as stored in
-// setting.pkz (not the running job's settings) and writes the whole record back on "保存";
-// the next job start applies it. Window thread only; shown modally.
+// main window's close box does, the six size bounds, and the pace of the window's runs. It
+// shows the record as stored in setting.pkz (not the running job's settings) and writes the
+// whole record back on "保存"; the next job start applies it. The pace goes to g_jobPace, which
+// the window keeps in config.ini and the next run takes up. Window thread only; shown modally.
 #pragma once
 
 #include <QDialog>
@@ -26,6 +27,7 @@ inline constexpr int kLimit = 1030;
 inline constexpr int kPicMin = 1024, kPicMax = 1023, kMusicMin = 1026, kMusicMax = 1025;
 inline constexpr int kMovieMin = 1028, kMovieMax = 1027;
 inline constexpr int kSave = 1, kCancel = 2;
+inline constexpr int kSteadyPace = 1100, kFastPace = 1101;  // ours
 }  // namespace settings_ctl
 
 class CSettingsDlg : public QDialog {
@@ -62,6 +64,8 @@ class CSettingsDlg : public QDialog {
   QRadioButton* m_byType = nullptr;
   QRadioButton* m_toTray = nullptr;
   QRadioButton* m_exit = nullptr;
+  QRadioButton* m_steadyPace = nullptr;
+  QRadioButton* m_fastPace = nullptr;
   QCheckBox* m_limit = nullptr;
   // Picture, audio, video; minimum and maximum of each.
   QLineEdit* m_sizes[3][2] = {};

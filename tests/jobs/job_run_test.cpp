@@ -206,6 +206,25 @@ TEST_F(JobRunTest, ARunningJobKeepsTheSettingsItStartedWith) {
   EXPECT_FALSE(PathExists(dir_ / "other"));
 }
 
+TEST_F(JobRunTest, ARunKeepsThePaceItBeganWith) {
+  JobPace pace = JobPace::Fast;
+  int asked = 0;
+  JobController paced(window_, [&] {
+    ++asked;
+    return TimingsOfPace(pace);
+  });
+  window_.SetAddressText(server_.Url("/"));
+  window_.SetDepthIndex(10);
+  paced.StartOrStop();
+  pace = JobPace::Steady;
+  WaitForRunEnd(60);
+  paced.Shutdown(20000);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(g_task.stylesheetPicturesInSlotZero) << "the last job still ran at the fast pace";
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了4个网页")), 0u)
+      << GbkToUtf8(LastDownloadLine());
+}
+
 TEST_F(JobRunTest, FilteredAddressesAreNotStarted) {
   KeywordList filter;
   filter.enabled = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "persist/DataFolderTest.h"
+#include "persist/OwnSettings.h"
 #include "persist/WindowState.h"
 #include "persist/WindowStateFile.h"
 #include "platform/Gbk.h"
@@ -158,6 +159,40 @@ TEST_F(WindowStateTest, ARecordOfAnyOtherLengthIsIgnoredAsAWhole) {
     EXPECT_EQ(plan.skin, 9);
     EXPECT_TRUE(plan.kinds[5]);
     EXPECT_EQ(g_repeatCount, kNoSchedule);
+  }
+}
+
+// The window's pace follows the record as a line of our own; the record stays readable only
+// when nothing but such lines follows it.
+TEST_F(WindowStateTest, ThePaceFollowsTheRecordAsALineOfOurOwn) {
+  g_jobPace = JobPace::Fast;
+  ASSERT_TRUE(SaveWindowState(Snapshot()));
+  std::string disk = ReadRaw(g_configPath);
+  EXPECT_EQ(disk.substr(disk.size() - 17), "zanbo-pace=fast\r\n");
+  ResetGlobals();
+  ResetOwnSettings();
+  EXPECT_EQ(LoadWindowState(kScreen).found, WindowStateFound::Loaded);
+  EXPECT_EQ(g_jobPace, JobPace::Fast);
+
+  const std::string record = EncodeWindowState(WindowState{});
+  struct Case {
+    std::string after;
+    bool loaded;
+    JobPace pace;
+  } cases[] = {
+      {"zanbo-later=1\nzanbo-pace=fast\n", true, JobPace::Fast},
+      {"zanbo-pace=steady\n", true, JobPace::Steady},
+      {"zanbo-pace=fast\nx\n", false, JobPace::Steady},
+      {"zanbo-pace=warp\n", false, JobPace::Steady},
+      {"zanbo-pace=fast", false, JobPace::Steady},
+      {std::string(kOwnSettingsMaxSize, 'z') + "\n", false, JobPace::Steady},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after.substr(0, 40));
+    ASSERT_TRUE(WriteWholeFile(g_configPath, record + c.after, true));
+    g_jobPace = JobPace::Fast;
+    EXPECT_EQ(LoadWindowState(kScreen).found == WindowStateFound::Loaded, c.loaded);
+    EXPECT_EQ(g_jobPace, c.pace);
   }
 }
 

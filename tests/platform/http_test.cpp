@@ -191,6 +191,52 @@ TEST(Https, AcceptsWrongDateAndNameButNotAnUnknownIssuer) {
   EXPECT_FALSE(HttpFile::Open({.url = server.Url("/s")}));
 }
 
+// Files of one thread share its kept-alive connections; a file closed before its body ended,
+// a server that closes, and a new CA bundle each make the next file connect afresh.
+TEST(HttpConnections, AThreadsFilesReuseTheirConnection) {
+  SetHttpCaBundle(TestServer::TrustedCaFile());
+  for (auto tls : {TestServer::Tls::None, TestServer::Tls::Trusted}) {
+    SCOPED_TRACE(static_cast<int>(tls));
+    TestServer server(tls);
+    server.Add("/a", {.body = "alive", .keepAlive = true});
+    server.Add("/big", {.body = std::string(300000, 'b'), .keepAlive = true});
+    server.Add("/closed", {.body = "closing"});
+    std::thread([&] {
+      EXPECT_EQ(Get(server.Url("/a"))->body, "alive");
+      EXPECT_EQ(Get(server.Url("/a"))->body, "alive");
+      EXPECT_EQ(Get(server.Url("/big"))->body.size(), 300000u);
+      EXPECT_EQ(server.ConnectionCount(), 1);
+
+      char some[10];
+      auto early = HttpFile::Open({.url = server.Url("/big")});
+      ASSERT_TRUE(early);
+      EXPECT_EQ(early->Read(some, sizeof some), 10);
+      early.reset();
+      EXPECT_EQ(Get(server.Url("/closed"))->body, "closing");
+      EXPECT_EQ(Get(server.Url("/a"))->body, "alive");
+      EXPECT_EQ(server.ConnectionCount(), 3);
+
+      SetHttpCaBundle(TestServer::TrustedCaFile());
+      EXPECT_EQ(Get(server.Url("/a"))->body, "alive");
+      EXPECT_EQ(server.ConnectionCount(), 4);
+    }).join();
+  }
+  SetHttpCaBundle("");
+}
+
+// Cookies a server sets are not sent with the thread's next, unrelated file.
+TEST(HttpConnections, AReusedHandleForgetsItsCookies) {
+  TestServer server;
+  server.Add("/set", {.body = "x", .headers = {{"Set-Cookie", "id=1; Path=/"}}, .keepAlive = true});
+  server.Add("/next", {.body = "y", .keepAlive = true});
+  std::thread([&] {
+    ASSERT_TRUE(Get(server.Url("/set")));
+    ASSERT_TRUE(Get(server.Url("/next")));
+  }).join();
+  EXPECT_EQ(server.ConnectionCount(), 1);
+  EXPECT_EQ(server.LastRequestHeaders("/next").find("Cookie"), std::string::npos);
+}
+
 TEST(Http, ConnectionRefusedGivesNull) {
   std::string url;
   {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "crawl/CrawlState.h"
+#include "crawl/Log.h"
 #include "crawl/ResourceDownloader.h"
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
@@ -46,6 +47,7 @@ void ResetCrawlState() {
   g_jobRunning = false;
   g_evTextGo.Reset();
   g_evScanGo.Reset();
+  CloseRecordFiles();
 }
 
 void CrawlTest::SetUp() {

@@ -82,7 +82,7 @@ std::shared_ptr<const Answer> Prepare(Response response) {
   if (response.gzip) head += "Content-Encoding: gzip\r\n";
   if (!response.redirectTo.empty()) head += "Location: " + response.redirectTo + "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
-  head += "Connection: close\r\n\r\n";
+  head += response.keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
   response.body.clear();
   answer->script = std::move(response);
   return answer;
@@ -198,6 +198,7 @@ struct TestServer::Impl {
   std::map<std::string, std::shared_ptr<const Answer>> answers;
   std::map<std::string, Seen> seen;
   std::list<Connection> connections;
+  int accepted = 0;
 
   explicit Impl(Tls kind) : tls(kind) {
     // A client that goes away mid-answer must not kill the test process (TLS writes through
@@ -262,6 +263,7 @@ struct TestServer::Impl {
       if (fd < 0) continue;
       std::lock_guard lock(mutex);
       ReapFinished();
+      ++accepted;
       Connection& c = connections.emplace_back();
       c.fd = fd;
       c.thread = std::thread([this, &c] { Serve(c); });
@@ -283,7 +285,8 @@ struct TestServer::Impl {
     {
       Channel channel(c.fd, context);
       Request request;
-      if (channel.Ready() && ReadRequest(channel, request)) Respond(channel, request);
+      while (channel.Ready() && ReadRequest(channel, request) && Respond(channel, request)) {
+      }
     }
     std::lock_guard lock(mutex);
     close(c.fd);
@@ -291,7 +294,8 @@ struct TestServer::Impl {
     c.finished = true;
   }
 
-  void Respond(Channel& channel, const Request& request) {
+  // True when the connection stays open for another request.
+  bool Respond(Channel& channel, const Request& request) {
     std::shared_ptr<const Answer> answer;
     {
       std::lock_guard lock(mutex);
@@ -307,18 +311,22 @@ struct TestServer::Impl {
       answer = notFound;
     }
     const Response& script = answer->script;
-    if (script.hang || !WaitUnlessStopped(script.delayMs)) return WaitUntilStopped();
+    if (script.hang || !WaitUnlessStopped(script.delayMs)) {
+      WaitUntilStopped();
+      return false;
+    }
     size_t bodyBytes = request.head ? 0 : answer->body.size();
     bool hangAfter = script.hangAfterBodyBytes >= 0;
     bool cutAfter = script.cutAfterBodyBytes >= 0;
     if (hangAfter) bodyBytes = std::min(bodyBytes, static_cast<size_t>(script.hangAfterBodyBytes));
     if (cutAfter) bodyBytes = std::min(bodyBytes, static_cast<size_t>(script.cutAfterBodyBytes));
-    if (!channel.SendAll(answer->head.data(), answer->head.size())) return;
+    if (!channel.SendAll(answer->head.data(), answer->head.size())) return false;
     do {
-      if (!SendBody(channel, script, answer->body.data(), bodyBytes)) return;
+      if (!SendBody(channel, script, answer->body.data(), bodyBytes)) return false;
     } while (script.endless && bodyBytes > 0 && WaitUnlessStopped(script.pieceGapMs));
     if (hangAfter) WaitUntilStopped();
     if (cutAfter && script.resetOnCut) channel.ResetOnClose();
+    return script.keepAlive && !hangAfter && !cutAfter && !script.endless;
   }
 
   // The body at once, or in paced pieces; false when the client or the server went away.
@@ -368,6 +376,11 @@ std::string TestServer::LastRequestHeaders(const std::string& pathAndQuery) cons
   std::lock_guard lock(impl_->mutex);
   auto it = impl_->seen.find(pathAndQuery);
   return it == impl_->seen.end() ? std::string() : it->second.headers;
+}
+
+int TestServer::ConnectionCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->accepted;
 }
 
 std::string TestServer::TrustedCaFile() { return TestCaFile(); }

@@ -1,5 +1,6 @@
 // A loopback HTTP or HTTPS server on a free port of 127.0.0.1 with scripted answers, for
-// tests. Each connection carries one request (answers say "Connection: close") and is served
+// tests. Each connection carries one request (answers say "Connection: close", unless they
+// keep the connection alive for the next request) and is served
 // on its own thread; the destructor ends every answer at once, hanging ones included, and
 // joins all its threads.
 #pragma once
@@ -33,6 +34,8 @@ struct Response {
   int pieceGapMs = 0;
   // The body is sent again and again, pieceGapMs apart, until the server is destroyed.
   bool endless = false;
+  // No "Connection: close": the connection stays open for the client's next request.
+  bool keepAlive = false;
 };
 
 class TestServer {
@@ -51,6 +54,7 @@ class TestServer {
   // The header lines of the last request for this target as received, each ending "\r\n"
   // (request line and blank line left out).
   std::string LastRequestHeaders(const std::string& pathAndQuery) const;
+  int ConnectionCount() const;  // connections accepted so far
 
   static std::string TrustedCaFile();  // the test CA's PEM, for SetHttpCaBundle
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "DialogFixture.h"
+#include "persist/OwnSettings.h"
 #include "persist/SettingsRecord.h"
 #include "platform/Gbk.h"
 #include "ui/FolderChooser.h"
@@ -162,6 +163,30 @@ class CSettingsDlgTest : public QObject {
     const SettingsRecord saved = ReadSettingsRecord();
     QCOMPARE(saved.classifyByType, 1);
     QCOMPARE(saved.closeToTray, 0);
+  }
+
+  // The pace is not part of the record: it goes to g_jobPace, which the window keeps.
+  void thePaceIsChosenOutsideTheRecord() {
+    DialogFixture f;
+    ResetOwnSettings();
+    {
+      Dialog d(f);
+      QVERIFY(d.Checked(kSteadyPace) && !d.Checked(kFastPace));
+      d.Click(kFastPace);
+      QVERIFY(d.Checked(kFastPace) && !d.Checked(kSteadyPace));
+      d.Click(kCancel);
+      QCOMPARE(g_jobPace.load(), JobPace::Steady);
+    }
+    {
+      Dialog d(f);
+      d.Click(kFastPace);
+      d.Save();
+      QCOMPARE(g_jobPace.load(), JobPace::Fast);
+      QCOMPARE(ReadSettingsRecord().classifyByType, 0);
+    }
+    Dialog d(f);
+    QVERIFY(d.Checked(kFastPace) && !d.Checked(kSteadyPace));
+    ResetOwnSettings();
   }
 
   void limitOnAndOff() {

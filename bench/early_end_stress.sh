@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A crawl must save the same files however loaded the machine is. Runs zanbo-cli at depth 3
+# over the bench site of cli_vs_wget.sh again and again while other processes load every CPU
+# and the disk, and reports each run whose saved files (names, and sizes apart from the two
+# record files, whose summary line holds the time taken) differ from a run on the unloaded
+# machine. Prints "runs N, differing M" at the end; the exit status is 1 when M > 0.
+#
+#   RUNS=100 bash bench/early_end_stress.sh
+#   RUNS=20 LOADERS=8 PORT=8124 ZANBO_CLI=build/src/cli/zanbo-cli bash bench/early_end_stress.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${RUNS:-100}
+loaders=${LOADERS:-$(nproc)}
+cli=${ZANBO_CLI:-build/src/cli/zanbo-cli}
+[[ -x $cli ]] || { echo "build zanbo-cli first: cmake --build build --target zanbo-cli" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/zanbo-stress.XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Small archives: the disk load comes from the loaders, not from the site.
+ARCHIVE_MB=${ARCHIVE_MB:-1} SERVE_ONLY=1 bash bench/cli_vs_wget.sh >"$work/serve.log" 2>&1 &
+pids+=($!)
+url=""
+for _ in $(seq 600); do
+  url=$(sed -n 's/^serving //p' "$work/serve.log")
+  [[ -n $url ]] && break
+  sleep 0.1
+done
+[[ -n $url ]] || { cat "$work/serve.log" >&2; exit 1; }
+
+# What a run saved: every file's path, with its size unless it is a record file.
+listing() {
+  (cd "$1" && find . -type f -printf '%P %s\n' | sed -E 's/(记录\.txt) [0-9]+$/\1/' | sort)
+}
+crawl() {  # crawl OUT: status
+  rm -rf "$1"
+  "$cli" -l 3 -P "$1" "$url" >"$1.log" 2>&1
+}
+
+crawl "$work/reference" || { echo "the unloaded run failed" >&2; exit 1; }
+listing "$work/reference" >"$work/reference.list"
+echo "unloaded run: $(wc -l <"$work/reference.list") files from $url"
+
+for i in $(seq "$loaders"); do
+  (while :; do :; done) &
+  pids+=($!)
+  (while :; do
+    dd if=/dev/zero of="$work/load$i" bs=1M count=32 conv=fsync status=none
+    rm -f "$work/load$i"
+  done) &
+  pids+=($!)
+done
+
+differing=0
+for r in $(seq "$runs"); do
+  status=0
+  crawl "$work/run" || status=$?
+  listing "$work/run" >"$work/run.list"
+  if ((status != 0)) || ! cmp -s "$work/reference.list" "$work/run.list"; then
+    differing=$((differing + 1))
+    echo "run $r: exit $status, $(wc -l <"$work/run.list") of $(wc -l <"$work/reference.list") files"
+    diff "$work/reference.list" "$work/run.list" | head -5 || true
+    cp "$work/run.log" "/tmp/zanbo-stress-run$r.log" 2>/dev/null || true
+  fi
+done
+echo "runs $runs, differing $differing"
+((differing == 0))
