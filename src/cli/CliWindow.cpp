@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "crawl/FailureReport.h"
 #include "mirror/MirrorPage.h"
 #include "platform/Gbk.h"
 
@@ -48,6 +49,9 @@ void CliWindow::AppendToPane(LogPane pane, const std::string& gbkText) {
   } else if (StartsWith(gbkText, kSavedTo)) {
     savedFiles_.push_back(Trimmed(gbkText.substr(kSavedTo.size())));
   }
+  // Every failure says why on stderr, verbose or not.
+  if (pane == LogPane::Download && IsFailureLine(gbkText))
+    Queue(Output::Kind::Message, Trimmed(gbkText));
   if (showPaneLines_) Queue(Output::Kind::PaneLine, gbkText);
 }
 

@@ -27,6 +27,9 @@ std::string JsonString(const std::string& utf8) {
 int StatusOf(const RunOutcome& o) {
   if (o.interrupted) return 128 + o.signal;
   if (!o.started) return kNothingDownloaded;
+  if (o.totals.writeFailures > 0) return kLocalWriteFailed;
+  if (o.totals.networkFailures > 0) return kNetworkFailed;
+  if (o.totals.serverFailures > 0) return kServerError;
   if (o.totals.pagesFetched == 0 && o.totals.filesSaved == 0) return kNothingDownloaded;
   if (o.totals.filesFailed > 0 || o.unreachablePages > 0) return kSomeFailed;
   return kAllSaved;
@@ -38,8 +41,8 @@ std::string JsonSummary(const RunOutcome& o) {
                 "\"pages\":%d,\"files_saved\":%d,\"files_failed\":%d,\"pages_unreachable\":%d,"
                 "\"bytes\":%lld,\"seconds\":%.3f,\"stopped\":%s,\"exit_status\":%d",
                 o.totals.pagesFetched, o.totals.filesSaved, o.totals.filesFailed,
-                o.unreachablePages, o.bytes, o.seconds, o.interrupted ? "true" : "false",
-                StatusOf(o));
+                o.unreachablePages, o.bytes, o.seconds,
+                o.interrupted || o.totals.stopped ? "true" : "false", StatusOf(o));
   std::string offline;
   if (o.totals.offlineChecked) {
     char check[160];

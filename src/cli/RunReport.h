@@ -7,11 +7,16 @@
 
 namespace zanbo::cli {
 
+// The numbers of Wget where the meaning is the same; when failures of several kinds
+// happened the smallest number wins, as there.
 enum ExitStatus {
   kAllSaved = 0,
   kSomeFailed = 1,
   kBadUsage = 2,
   kNothingDownloaded = 3,
+  kLocalWriteFailed = 3,  // the save folder took no more files (full, read-only, no permission)
+  kNetworkFailed = 4,     // host not found, refused, timed out, certificate not trusted
+  kServerError = 8,       // an answer of HTTP status 400 or more
   // Stopped by a signal: 128 + its number (130 for Ctrl-C).
 };
 

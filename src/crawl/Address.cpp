@@ -7,6 +7,8 @@
 
 #include "crawl/AddressSpelling.h"
 #include "crawl/CrawlState.h"
+#include "crawl/DotSegments.h"
+#include "crawl/LinkScheme.h"
 #include "crawl/TextMatch.h"
 #include "platform/Gbk.h"
 
@@ -39,9 +41,11 @@ void JoinField(char* field, size_t width, std::initializer_list<std::string_view
   field[n] = '\0';
 }
 
-// A typed or listed address is the user's text: its characters go out as UTF-8.
+// A typed or listed address is the user's text: its characters go out as UTF-8. Without
+// dot segments, once escapes are decoded.
 bool SpelledInPlace(char* buf) {
   SpellAddressInPlace(buf, kUrlSize, RawBytes::EngineText);
+  RemoveDotSegments(buf);
   return true;
 }
 
@@ -71,7 +75,8 @@ bool NormalizeUrl(char* buf) {
 void ResolveLink(const char* link, const char* pageAddress, char* out) {
   if (!out) return;
   if (!link) link = "";
-  if (StartsWithAny(link, patterns::kSchemesList) != 0)
+  // A link of another scheme is no address on this site: it stays as it is.
+  if (StartsWithAny(link, patterns::kSchemesList) != 0 || NamesOtherScheme(link))
     JoinField(out, kUrlSize, {link});
   else if (!*g_hostUrl)
     JoinField(out, kUrlSize, {IsHttps(pageAddress) ? "https://" : "http://", link});
@@ -79,7 +84,9 @@ void ResolveLink(const char* link, const char* pageAddress, char* out) {
     JoinField(out, kUrlSize, {g_hostUrl, link});
   else
     JoinField(out, kUrlSize, {g_baseUrl, EndsWithSlash(g_baseUrl) ? "" : "/", link});
+  // Dot segments go once escapes are decoded: "%2E%2E" is a ".." too.
   SpellAddressInPlace(out, kUrlSize, RawBytes::AsWritten);
+  RemoveDotSegments(out);
 }
 
 std::string SiteNameOfHost(const std::string& h) {

@@ -9,11 +9,13 @@ namespace zanbo {
 // Cleans and completes an address in place (buf holds at least kUrlSize bytes): backslashes
 // become "/", blanks are dropped, and an address without a scheme is completed from the
 // current page (or with "http://" at the start of a run), and spelled as every address is
-// (AddressSpelling.h; raw characters as UTF-8). False when nothing is left.
+// (AddressSpelling.h; raw characters as UTF-8), without dot segments. False when nothing is
+// left.
 bool NormalizeUrl(char* buf);
 
 // Makes a link of the current page absolute into out (kUrlSize bytes), cut to fit, and
-// spells it as every address is (raw bytes kept in the page's own encoding).
+// spells it as every address is (raw bytes kept in the page's own encoding), without dot
+// segments. A link of another scheme than http and https is copied as it is.
 void ResolveLink(const char* link, const char* pageAddress, char* out);
 
 enum class SplitResult {

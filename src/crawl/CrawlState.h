@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "crawl/EtxList.h"
 #include "crawl/TextMatch.h"
@@ -24,9 +25,11 @@ constexpr char ETX = '\x03';
 constexpr char kDepthMarkEnd = '\x07';
 
 constexpr size_t kUrlSize = 2000;
-constexpr size_t kPageBufferSize = 1024000;
+// Far above real pages (a big manual's contents page is 2.5 MB); the memory is mapped per
+// job and only what a page fills is ever touched.
+constexpr size_t kPageBufferSize = 64 * 1024 * 1024;
 constexpr size_t kPageReadChunk = 10240;
-constexpr size_t kPageReadLimit = kPageBufferSize - kPageReadChunk;  // 1,013,760
+constexpr size_t kPageReadLimit = kPageBufferSize - kPageReadChunk;
 constexpr size_t kSlotBufferSize = 102400;
 constexpr int kResourceSlotCount = 7;
 // The address parts hold whatever an address can hold.
@@ -78,6 +81,9 @@ struct ResourceItem {
   uint8_t fromStylesheet = 0;
   uint8_t slot = 0;
   int32_t seq = 0;  // never wraps: the saved page names the same number
+  // The numbers of the same address's later links on the page: the one download is saved
+  // under each of them too, so every link of the saved page names a file.
+  std::vector<int32_t> repeatSeqs;
   char url[kUrlSize] = {};
   GrabberWindow* owner = nullptr;
   int32_t mirrorPageDepth = -1;  // the mirror fetches pages in the slots too: at this depth

@@ -16,6 +16,12 @@ struct RunTotals {
   int filesSaved = 0;
   int filesFailed = 0;
   int elapsedSeconds = 0;
+  // Of the failures: network (host, connection, time-out, certificate), error answers of
+  // the server (HTTP 400 and above), and files the save folder would not take.
+  int networkFailures = 0;
+  int serverFailures = 0;
+  int writeFailures = 0;
+  bool stopped = false;  // by Stop, or halted by a save folder that takes no more files
   // The offline check of a mirror run (checked false in the other layouts).
   bool offlineChecked = false;
   int offlinePages = 0;

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "crawl/Address.h"
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
+#include "crawl/LinkScheme.h"
 #include "crawl/PageQueue.h"
 #include "crawl/ResourceDownloader.h"
 #include "crawl/TextMatch.h"
@@ -113,7 +114,7 @@ void QueuePageLinks(CrawlTask* task, const char* pageAddress) {
     const char* fragment = static_cast<const char*>(std::memchr(s, '#', e - s));
     size_t length = patterns::kAnchorEndsList.MatchAt(s) ? 0 : (fragment ? fragment : e) - s;
     if (length > 0 && static_cast<size_t>(e - s) < kUrlSize - 1 &&
-        std::strncmp(s, "mailto:", 7) != 0) {
+        !NamesOtherScheme(std::string_view(s, length))) {
       // Control bytes are dropped, as browsers drop line breaks inside an address: an ETX
       // or 0x07 would split the entry or forge a depth marker in the queue file.
       char link[kUrlSize];
@@ -138,34 +139,54 @@ bool ScanResourceLinks(const char* page, const CrawlTask& task, const ResourceDi
   if (!page || list.empty()) return true;
   const PatternList wanted(list.c_str());
   SequenceCounters counters;
-  // A link repeated on the page (the same text, so the same address) keeps its number but is
-  // handed out once, so the first number, the one the saved page's first link points at, is
-  // the one saved; the downloaders would otherwise race for it.
-  std::unordered_set<std::string_view> handedOut;
+  // Each address is handed out once, with the numbers of all its links on the page, after
+  // the scan: the saved page names every one of them, and a later link must not find its
+  // download already over.
+  struct Found {
+    std::string url;
+    int32_t seq;
+    std::vector<int32_t> repeatSeqs;
+  };
+  std::vector<Found> found;
+  std::unordered_map<std::string, size_t> byUrl;
+  auto dispatchFound = [&] {
+    for (Found& f : found) {
+      auto item = std::make_unique<ResourceItem>();
+      CopyField(item->url, kUrlSize, f.url.c_str());
+      item->owner = task.owner;
+      item->seq = f.seq;
+      item->repeatSeqs = std::move(f.repeatSeqs);
+      if (!dispatch(std::move(item))) return false;
+    }
+    return true;
+  };
   AddressStartFinder finder(page);
   int n = 0;
   for (const char* q = FindAny(page, wanted, &n); q;) {
     const char* s = IsAlnum(q[n]) ? nullptr : ResourceAddressStart(finder, page, q);
-    if (!s) {
+    if (!s || !IsResourceLink(std::string_view(s, q + n - s))) {
       q = FindAny(q + 1, wanted, &n);
       continue;
     }
     int seq = counters.Next(q);
     size_t length = q + n - s;
-    if (length >= 512) return false;
-    if (handedOut.emplace(s, length).second) {
-      char link[512];
-      std::memcpy(link, s, length);
-      link[length] = '\0';
-      auto item = std::make_unique<ResourceItem>();
-      ResolveLink(link, task.url, item->url);
-      item->owner = task.owner;
-      item->seq = seq;
-      if (!dispatch(std::move(item))) return false;
+    if (length >= 512) {
+      dispatchFound();
+      return false;
     }
+    char link[512];
+    std::memcpy(link, s, length);
+    link[length] = '\0';
+    char url[kUrlSize];
+    ResolveLink(link, task.url, url);
+    auto [at, added] = byUrl.emplace(url, found.size());
+    if (added)
+      found.push_back({url, seq, {}});
+    else
+      found[at->second].repeatSeqs.push_back(seq);
     q = FindAny(q + n, wanted, &n);
   }
-  return true;
+  return dispatchFound();
 }
 
 int ResourceScanThread(CrawlTask* task) {

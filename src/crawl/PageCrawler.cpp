@@ -1,6 +1,8 @@
 #include "crawl/PageCrawler.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +11,7 @@
 #include "crawl/BusyStamp.h"
 #include "crawl/CrawlState.h"
 #include "crawl/DiskName.h"
+#include "crawl/FailureReport.h"
 #include "crawl/LinkExtraction.h"
 #include "crawl/Log.h"
 #include "crawl/SaveLayout.h"
@@ -91,6 +94,13 @@ class PageFetch {
     return 0;
   }
   bool Save(char* page);
+  long ReadChunk(char* into, size_t n) {
+    BusyStamp stamp(g_pageThread);
+    return stamp.Received(remote_->Read(into, n));
+  }
+  void Failed(const Failure& failure) {
+    ReportFailure(task_->owner, "网页下载", failure, address_);
+  }
 
   CrawlTask* task_;
   char address_[kUrlSize] = {};
@@ -98,19 +108,29 @@ class PageFetch {
   // first time): they go into its record once Save makes the folder.
   std::string unrecorded_;
   std::unique_ptr<HttpFile> remote_;
+  bool cut_ = false;  // the page went on past the buffer
 };
 
-// Reads the response into the page buffer in 10,240-byte chunks; a page is cut after the
-// first chunk that takes it past 1,013,760 bytes, so the buffer is never overrun.
+// Reads the response into the page buffer in 10,240-byte chunks; a page longer than the
+// buffer is cut at its size, so the buffer is never overrun. An error
+// answer is no page: nothing of it is saved or followed.
 bool PageFetch::Fetch(char* page) {
   HttpRequest request;
   request.url = address_;
   request.reload = true;
+  NetFailure why = NetFailure::None;
   {
     BusyStamp stamp(g_pageThread);
-    remote_ = HttpFile::Open(request);
+    remote_ = HttpFile::Open(request, &why);
   }
-  if (!remote_) return false;
+  if (!remote_) {
+    Failed(NetworkFailure(why));
+    return false;
+  }
+  if (remote_->Status() >= 400) {
+    Failed(ServerFailure(remote_->Status()));
+    return false;
+  }
   if (!IsPageType(remote_->ContentType())) {
     AppendLog(task_->owner, Gbk("不是网页，没有保存：") + remote_->ContentType(),
               LogPane::Download);
@@ -119,20 +139,23 @@ bool PageFetch::Fetch(char* page) {
   char chunk[kPageReadChunk + 1];
   size_t length = 0;
   for (;;) {
-    long got;
-    {
-      BusyStamp stamp(g_pageThread);
-      got = stamp.Received(remote_->Read(chunk, kPageReadChunk));
+    if (length == kPageBufferSize) {
+      cut_ = ReadChunk(chunk, 1) > 0;
+      break;
     }
-    if (got < 0 || CurrentThreadCancelled()) return false;
+    long got = ReadChunk(chunk, std::min(kPageReadChunk, kPageBufferSize - length));
+    if (got < 0 || CurrentThreadCancelled()) {
+      Failed(NetworkFailure(remote_->ReadFailure()));
+      return false;
+    }
     if (got == 0) break;
     std::memcpy(page + length, chunk, got);
     length += got;
-    if (length > kPageReadLimit) break;
   }
   page[length] = '\0';
   if (length == 0) {
     AppendLog(task_->owner, Gbk("网页下载没有完成！\r\n"), LogPane::Download);
+    CountFailure(FailureKind::Other);
     return false;
   }
   return true;
@@ -155,14 +178,28 @@ bool PageFetch::Save(char* page) {
                                           : SiteTopFolder() + "/" + g_siteFolder + "/" + name;
   if (task_->wantPage != 1) return true;
   std::string fullPath = CollisionFreePath(g_saveRoot + "/" + relative);
+  if (!*page) return false;  // nothing to write: the writer fails, the disk is not to blame
   // The page as fetched, only its resource links changed: no line end is rewritten.
   File file(fullPath, File::Mode::Write, false);
-  if (!file.IsOpen() || WritePageLocalised(page, &file, false) == 0) return false;
+  bool saved = file.IsOpen() && WritePageLocalised(page, &file, false) != 0 && file.Flush();
+  int error = errno;  // of the step that failed, before closing can change it
+  if (file.IsOpen() && !file.Close() && saved) {
+    saved = false;
+    error = errno;
+  }
+  // A page cut by the disk never stays under its name, nor is it reported as saved.
+  if (!saved) {
+    RemoveFile(fullPath);
+    ReportFailure(task_->owner, "网页保存", WriteFailure(error), fullPath);
+    return false;
+  }
   ++g_pagesFetched;
   ++g_filesSaved;
   AppendLog(task_->owner, Gbk("保存到：") + fullPath, LogPane::Save);
-  file.Close();
-  AppendLog(task_->owner, Gbk("网页下载完成！"), LogPane::Download);
+  if (cut_)
+    Failed(OtherFailure("网页超过 64 MB，只保存了前 64 MB"));
+  else
+    AppendLog(task_->owner, Gbk("网页下载完成！"), LogPane::Download);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "crawl/ResourceDownloader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include "crawl/BusyStamp.h"
 #include "crawl/CrawlState.h"
 #include "crawl/DiskName.h"
+#include "crawl/FailureReport.h"
 #include "crawl/Log.h"
 #include "crawl/SaveLayout.h"
 #include "crawl/TextMatch.h"
@@ -174,14 +176,22 @@ class Download {
   int SaveStylesheet(File& file, long firstRead);
   int SaveBinary(File& file, long firstRead);
   bool StartCssImageDispatch();
+  void SaveRepeats(const char* kind);
   int Fail(File* file = nullptr) {
     CloseFetch(remote_, false, file);
     return 0;
   }
-  // The body could not be read or written whole: nothing is left under the final name and
-  // the download counts as failed (after a terminate the watchdog has counted it).
-  int Broken(File* file = nullptr) {
-    RunEffect([] { ++g_filesFailed; });
+  // Nothing is left under the final name and the download counts as failed, with its
+  // reason (after a terminate the watchdog has counted it).
+  int Failed(const Failure& failure, File* file = nullptr) {
+    ReportFailure(item_->owner, "文件下载", failure, item_->url);
+    return Fail(file);
+  }
+  int ReadBroken(File* file = nullptr) {
+    return Failed(NetworkFailure(remote_->ReadFailure()), file);
+  }
+  int WriteBroken(int error, File* file = nullptr) {
+    ReportFailure(item_->owner, "文件保存", WriteFailure(error), target_);
     return Fail(file);
   }
 
@@ -234,11 +244,14 @@ int Download::Run() {
   bool https = StartsWithAny(item_->url, "https://") > 0;
   if (!https && IsExactly(ext_, patterns::kPicturesBareList))
     request.headerText = PictureHeaders(item_->url);
+  NetFailure why = NetFailure::None;
   {
     BusyStamp stamp(slot_);
-    remote_ = HttpFile::Open(request);
+    remote_ = HttpFile::Open(request, &why);
   }
-  if (!remote_ || CurrentThreadCancelled()) return 0;
+  if (CurrentThreadCancelled()) return 0;
+  if (!remote_) return Failed(NetworkFailure(why));
+  if (remote_->Status() >= 400) return Failed(ServerFailure(remote_->Status()));
   if (OutsideSizeBounds(ext_, kind, remote_->Size(), owner)) {
     CloseFetch(remote_, false, nullptr);
     return 1;
@@ -249,32 +262,40 @@ int Download::Run() {
   // looked at, and clearing all of it would touch memory that a small picture never needs.
   char* buffer = buffer_->data();
   long got = ReadChunk(buffer, kSlotBufferSize);
-  if (got < 0) return Broken();
+  if (got < 0) return ReadBroken();
   // Empty means nothing arrived: a QuickTime file legitimately begins with zero bytes.
   if (got == 0) return Fail();
   buffer[got] = '\0';
   if (StartsWithAny(buffer, "<html>\3<!") > 0) return Fail();
 
+  // A halted run starts no file: the save folder takes none. Counted, the halt said why.
+  if (RunHalted()) return WriteBroken(0);
   File file;
+  int error = 0;
   RunEffect([&] {
     partial_ = PartialPath(target_);
     file = File(partial_, File::Mode::Write, false);
+    error = errno;
   });
-  if (!file.IsOpen()) return Fail();
+  if (CurrentThreadCancelled()) return Fail();
+  if (!file.IsOpen()) return WriteBroken(error);
   bool stylesheet = IsExactly(ext_, kStylesheetLike);
   int result = stylesheet ? SaveStylesheet(file, got) : SaveBinary(file, got);
   if (!result) return 0;
-  if (!file.Close()) return Broken();
+  if (!file.Close()) return WriteBroken(errno);
   bool saved = false;
   RunEffect([&] {
     saved = RenamePath(partial_, target_);
+    error = errno;
     if (saved) {
       partial_.clear();
       ++g_filesSaved;
     }
   });
-  if (!saved) return Fail();
+  if (CurrentThreadCancelled()) return Fail();
+  if (!saved) return WriteBroken(error);
   AppendLog(owner, Gbk("保存到：") + target_, LogPane::Save);
+  SaveRepeats(kind);
   if (stylesheet && !StartCssImageDispatch()) return Fail();
   CloseFetch(remote_, false, nullptr);
   return 1;
@@ -288,20 +309,43 @@ int Download::SaveStylesheet(File& file, long firstRead) {
   long got = 0;
   while (text.size() < kMaxLocalisedText && (got = ReadChunk(buffer, kSlotBufferSize)) > 0)
     text.append(buffer, got);
-  if (got < 0) return Broken(&file);
+  if (got < 0) return ReadBroken(&file);
 
   size_t textEnd = std::strlen(text.c_str());
   size_t written = 0;
+  int error = 0;
+  // A stylesheet's links are relative to the stylesheet; so are a script's names of
+  // pictures, which sit beside it far more often than beside each page that loads it.
   RunEffect([&] {
-    written = WritePageLocalised(text.data(), &file, true);
+    written = WritePageLocalised(text.data(), &file, true, item_->url);
     if (written && textEnd < text.size())
       written = file.Write(std::string_view(text).substr(textEnd)) ? written : 0;
     if (!file.Flush()) written = 0;
+    error = errno;
   });
-  if (!written) return Broken(&file);
+  if (CurrentThreadCancelled()) return Fail(&file);
+  // A text that begins with a zero byte writes nothing, without any fault of the disk.
+  if (!written)
+    return textEnd == 0 ? Failed(OtherFailure("内容不是文本"), &file) : WriteBroken(error, &file);
   // Past the in-memory bound the rest is copied as it comes.
   if (text.size() >= kMaxLocalisedText && !SaveBinary(file, 0)) return 0;
   return 1;
+}
+
+// The page's later links to the same address name the file under their own numbers.
+void Download::SaveRepeats(const char* kind) {
+  for (int32_t seq : item_->repeatSeqs) {
+    std::string repeat = ResourcePath(kind, seq, SafeComponent(fileName_));
+    if (repeat == target_) continue;
+    int error = 0;
+    bool made = false;
+    RunEffect([&] {
+      made = LinkOrCopyFile(target_, repeat);
+      error = errno;
+    });
+    if (!made && !CurrentThreadCancelled())
+      ReportFailure(item_->owner, "文件保存", WriteFailure(error), repeat);
+  }
 }
 
 // The pictures the saved stylesheet added to g_cssImageList go to the dispatcher, which is
@@ -326,15 +370,19 @@ int Download::SaveBinary(File& file, long firstRead) {
   for (long got = firstRead;;) {
     if (got > 0) {
       size_t written = 0;
+      int error = 0;
       // Handed to the system within the effect: after a terminate nothing buffered is left
       // to reach the file when it is closed.
-      RunEffect(
-          [&] { written = file.Write(std::string_view(buffer, got)) && file.Flush() ? got : 0; });
-      if (written == 0) return Broken(&file);
+      RunEffect([&] {
+        written = file.Write(std::string_view(buffer, got)) && file.Flush() ? got : 0;
+        error = errno;
+      });
+      if (CurrentThreadCancelled()) return Fail(&file);
+      if (written == 0) return WriteBroken(error, &file);
     }
     got = ReadChunk(buffer, kSlotBufferSize);
     if (got == 0) return 1;
-    if (got < 0) return Broken(&file);
+    if (got < 0) return ReadBroken(&file);
   }
 }
 
@@ -351,6 +399,7 @@ int ResourceDownloadThread(std::unique_ptr<ResourceItem> item) {
 
 bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
   for (;;) {
+    if (RunHalted()) return false;
     // Read before the slots are looked at: a download that ends after the look then still
     // wakes the wait below.
     const int ended = EndedWorkerThreads();

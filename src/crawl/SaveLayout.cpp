@@ -16,6 +16,8 @@
 #include "crawl/AddressStartFinder.h"
 #include "crawl/CrawlState.h"
 #include "crawl/DiskName.h"
+#include "crawl/LinkBase.h"
+#include "crawl/LinkScheme.h"
 #include "crawl/Log.h"
 #include "crawl/TextMatch.h"
 #include "platform/Clock.h"
@@ -61,11 +63,12 @@ const std::string kWriterExtensionsText =
     std::string(patterns::kLocalisableDotted) + ETX + kUnlocalisedVideo;
 const PatternList kWriterExtensions(kWriterExtensionsText.c_str());
 const PatternList kUnlocalisedVideoList(kUnlocalisedVideo);
+const PatternList kImportedStylesheet(".css");
 
 class LocalisingWriter {
  public:
-  LocalisingWriter(File* file, bool stylesheet, const char* text)
-      : file_(file), stylesheet_(stylesheet), addressStarts_(text) {}
+  LocalisingWriter(File* file, bool stylesheet, const char* text, const char* address)
+      : file_(file), stylesheet_(stylesheet), address_(address), addressStarts_(text) {}
 
   size_t Run(char* text) {
     const char* start = text;
@@ -77,7 +80,8 @@ class LocalisingWriter {
         continue;
       }
       if (kUnlocalisedVideoList.MatchAt(q)) {
-        if (addressStarts_.Find(start, q)) counters_.Next("movie");
+        if (const char* s = addressStarts_.Find(start, q); s && IsLink(s, q, n))
+          counters_.Next("movie");
         q = FindAny(q + n, kWriterExtensions, &n);
         continue;
       }
@@ -86,6 +90,8 @@ class LocalisingWriter {
       if (s) {
         if (s[1] == ' ') ++s;
         if (s[0] == '=' || s[1] == '"') ++s;
+      }
+      if (s && IsLink(s, q, n)) {
         if (!Write(start, s - start)) return 0;
         start = WriteLocalName(s, q, n);
         if (!start) return 0;
@@ -98,6 +104,12 @@ class LocalisingWriter {
   }
 
  private:
+  // Counted and rewritten only where the resource scan fetches, so the numbers agree.
+  static bool IsLink(const char* s, const char* q, int n) {
+    while (s < q && (*s == ' ' || *s == '=' || *s == '"')) ++s;
+    return IsResourceLink(std::string_view(s, q + n - s));
+  }
+
   // a.jpg.php is treated as a.jpg followed by blanks.
   static void BlankDottedTail(char* q, int n) {
     char* p = q + n;
@@ -149,10 +161,14 @@ class LocalisingWriter {
 
   const char* WriteLocalName(const char* s, const char* q, int n) {
     const char* name = FileNameStart(s, q);
-    if (stylesheet_ && StartsWithAny(q, patterns::kPicturesDottedList)) {
+    if (stylesheet_ &&
+        (StartsWithAny(q, patterns::kPicturesDottedList) || kImportedStylesheet.MatchAt(q) == n)) {
       // Numbered by the entry's place in the shared list, which is the number the picture
       // dispatcher saves it under, also when several stylesheets of a page name pictures.
+      // A stylesheet's links name files relative to the stylesheet, and what it imports is
+      // saved beside it like its pictures.
       std::string entry(s, q + n);
+      if (address_) entry = ResolveAgainst(entry, address_);
       entry += ETX;
       int number = 0;
       if (g_cssImageList.AppendIfAbsent(entry, &number) == EtxList::Append::Full) number = 0;
@@ -182,6 +198,7 @@ class LocalisingWriter {
 
   File* file_;
   bool stylesheet_;
+  const char* address_;
   AddressStartFinder addressStarts_;
   Counters counters_;
   size_t written_ = 0;
@@ -324,9 +341,9 @@ std::string CollisionFreePath(const std::string& firstPath) {
   }
 }
 
-size_t WritePageLocalised(char* text, File* file, bool stylesheet) {
+size_t WritePageLocalised(char* text, File* file, bool stylesheet, const char* address) {
   if (!text || !file || !file->IsOpen()) return 0;
-  return LocalisingWriter(file, stylesheet, text).Run(text);
+  return LocalisingWriter(file, stylesheet, text, address).Run(text);
 }
 
 }  // namespace zanbo

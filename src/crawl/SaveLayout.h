@@ -57,9 +57,11 @@ std::string PartialPath(const std::string& target);
 std::string CollisionFreePath(const std::string& firstPath);
 
 // Writes a zero-terminated text to file with its resource links rewritten to local names
-// (pages: "picture\1_a.jpg"; stylesheets: "1_bg.png", recording the pictures in
-// g_cssImageList). Modifies the text in place (dotted tails after an extension become
-// blanks). Returns the bytes written, or 0 when any write wrote nothing.
-size_t WritePageLocalised(char* text, File* file, bool stylesheet);
+// (pages: "picture\1_a.jpg"; stylesheets: "1_bg.png" and "2_more.css", recording the
+// pictures and imported stylesheets in g_cssImageList, resolved against the stylesheet's
+// own address when one is given, else as written). Modifies the text in place (dotted
+// tails after an extension become blanks). Returns the bytes written, or 0 when any write
+// wrote nothing.
+size_t WritePageLocalised(char* text, File* file, bool stylesheet, const char* address = nullptr);
 
 }  // namespace zanbo

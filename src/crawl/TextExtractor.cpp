@@ -1,10 +1,12 @@
 #include "crawl/TextExtractor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "crawl/CrawlState.h"
 #include "crawl/DiskName.h"
+#include "crawl/FailureReport.h"
 #include "crawl/Log.h"
 #include "crawl/PageCharset.h"
 #include "crawl/SaveLayout.h"
@@ -155,13 +157,26 @@ int SavePageText(const char* page, const char* url, GrabberWindow* owner,
   // Texts are read by people: UTF-8 with LF line ends, whatever the page's charset.
   const std::string charset = PageCharset(contentType, std::string_view(page, std::strlen(page)));
   File file;
-  RunEffect([&] { file = File(path, File::Mode::Write, false); });
-  if (!file.IsOpen()) return 1;
+  int error = 0;
+  RunEffect([&] {
+    file = File(path, File::Mode::Write, false);
+    error = errno;
+  });
+  if (!file.IsOpen()) {
+    ReportFailure(owner, "文本保存", WriteFailure(error), path);
+    return 1;
+  }
   // A byte-order mark names the charset; it is no part of the text.
   const char* text = page;
   if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
   size_t written = WritePageText(text, &file, charset);
-  file.Close();
+  error = errno;
+  if (!file.Close() && !CurrentThreadCancelled()) {
+    // Cut by the disk: no part of it stays under its name.
+    RemoveFile(path);
+    ReportFailure(owner, "文本保存", WriteFailure(error), path);
+    return 0;
+  }
   if (!written) return 0;
   RunEffect([] { ++g_filesSaved; });
   AppendLog(owner, Gbk("保存到：") + path, LogPane::Save);

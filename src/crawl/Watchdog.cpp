@@ -4,6 +4,7 @@
 #include <string>
 
 #include "crawl/CrawlState.h"
+#include "crawl/FailureReport.h"
 #include "crawl/Log.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
@@ -29,6 +30,7 @@ void Abandon(GrabberWindow* owner, ThreadSlot& slot, int resourceSlot) {
     slot.hThread.TerminateAndClear();
     if (resourceSlot >= 0) RenewSlotBuffer(resourceSlot);
     ++g_filesFailed;
+    ++g_networkFailures;
   });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crawl/Address.h"
+#include "crawl/FailureReport.h"
 #include "crawl/GrabberWindow.h"
 #include "crawl/Log.h"
 #include "crawl/PageCrawler.h"
@@ -37,7 +38,12 @@ std::string Format(const char* utf8Format, int a, int b = 0, int c = 0, int d = 
   return line;
 }
 
-std::string SummarySentence() {
+std::string SummarySentence(bool stopped) {
+  if (stopped && g_filesFailed > 0)
+    return Format("下载已停止！共下载了%d个网页，保存了%d个文件，有%d个文件未能下载。",
+                  g_pagesFetched, g_filesSaved, g_filesFailed);
+  if (stopped)
+    return Format("下载已停止！共下载了%d个网页，保存了%d个文件。", g_pagesFetched, g_filesSaved);
   if (g_filesFailed > 0)
     return Format("下载结束！共下载了%d个网页，保存了%d个文件，有%d个文件未能下载。",
                   g_pagesFetched, g_filesSaved, g_filesFailed);
@@ -98,6 +104,7 @@ void JobController::BeginRun(uint8_t queueMode) {
   g_markedDepth = 0;
   g_depthLimit = window_.DepthIndex();
   g_jobStartTime = NowSeconds();
+  ResetFailures();
 }
 
 void JobController::Stop() {
@@ -248,7 +255,7 @@ bool JobController::Shutdown(int timeoutMs) {
 
 void JobController::FinishJob() {
   if (shuttingDown_) return;
-  if (stopRequested_) {
+  if (stopRequested_ || RunHalted()) {
     EndOfList();
     EndRun();
     return;
@@ -362,14 +369,16 @@ void JobController::EndRun() {
   g_queueMode = 0;
   g_startUrl.clear();
   if (g_repeatCount == 0) g_repeatCount = kNoSchedule;
-  RunTotals totals{g_pagesFetched, g_filesSaved, g_filesFailed, NowSeconds() - g_jobStartTime};
+  RunTotals totals{
+      g_pagesFetched,    g_filesSaved,     g_filesFailed,   NowSeconds() - g_jobStartTime,
+      g_networkFailures, g_serverFailures, g_writeFailures, stopRequested_ || RunHalted()};
   totals.offlineChecked = check.has_value();
   if (check) {
     totals.offlinePages = check->pages;
     totals.offlineLinks = check->links;
     totals.offlineBroken = check->broken;
   }
-  std::string line = SummarySentence() + ElapsedPhrase(totals.elapsedSeconds) + "\n";
+  std::string line = SummarySentence(totals.stopped) + ElapsedPhrase(totals.elapsedSeconds) + "\n";
   AppendLog(&window_, line, LogPane::Download);
   CloseRecordFiles();
   window_.RunEnded(totals);
@@ -377,6 +386,7 @@ void JobController::EndRun() {
   g_filesSaved = 0;
   g_pagesFetched = 0;
   g_bytesReceived = 0;
+  ResetFailures();
   if (g_windowState.autoOpen) OpenResultFolder();
   if (autoShutdown_) window_.PowerOff();
 }

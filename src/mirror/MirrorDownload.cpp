@@ -83,17 +83,13 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
 
   HttpRequest request;
   request.url = address;
-  std::unique_ptr<HttpFile> remote;
-  {
-    BusyStamp stamp(slot);
-    remote = HttpFile::Open(request);
-  }
-  if (!remote || CurrentThreadCancelled()) return 0;
+  std::unique_ptr<HttpFile> remote = OpenAnswer(request, slot, owner, "文件下载", address);
+  if (!remote) return 0;
   if (OutsideSizeBounds(ext, kind, remote->Size(), owner)) return 1;
 
   std::string body;
   if (!ReadRest(*remote, slot, body, kFirstRead)) {
-    RunEffect([] { ++g_filesFailed; });
+    ReportBrokenRead(*remote, owner, "文件下载", address);
     return 0;
   }
   // Nothing arrived, or an error page stands in for the resource.
@@ -108,7 +104,7 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
   SavedDocument document{target, false, {}};
   if (stylesheet) {
     if (!ReadRest(*remote, slot, body, kMaxStylesheet)) {
-      RunEffect([] { ++g_filesFailed; });
+      ReportBrokenRead(*remote, owner, "文件下载", address);
       return 0;
     }
     saved = SaveWhole(body, target);

@@ -82,20 +82,22 @@ int MirrorPageJob::Run() {
   HttpRequest request;
   request.url = canonical_;
   request.reload = true;
-  std::unique_ptr<HttpFile> remote;
-  {
-    BusyStamp stamp(slot_);
-    remote = HttpFile::Open(request);
-  }
-  if (!remote || CurrentThreadCancelled()) return 0;
+  std::unique_ptr<HttpFile> remote = OpenAnswer(request, slot_, task_.owner, "网页下载", address_);
+  if (!remote) return 0;
   std::string body;
-  if (!ReadRest(*remote, slot_, body, kFirstRead)) return 0;
+  if (!ReadRest(*remote, slot_, body, kFirstRead)) {
+    ReportBrokenRead(*remote, task_.owner, "网页下载", address_);
+    return 0;
+  }
   if (body.empty()) {
     AppendLog(task_.owner, Gbk("网页下载没有完成！\r\n"), LogPane::Download);
     return 0;
   }
   if (!IsHtmlAnswer(remote->ContentType(), body)) return SaveOther(*remote, body);
-  if (!ReadRest(*remote, slot_, body, kMaxPage)) return 0;
+  if (!ReadRest(*remote, slot_, body, kMaxPage)) {
+    ReportBrokenRead(*remote, task_.owner, "网页下载", address_);
+    return 0;
+  }
   // Its links are relative to where the answer came from.
   finalAddress_ = CanonicalAddress(remote->FinalUrl());
   if (finalAddress_.empty()) finalAddress_ = canonical_;

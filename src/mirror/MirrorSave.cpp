@@ -1,6 +1,7 @@
 #include "mirror/MirrorSave.h"
 
 #include "crawl/BusyStamp.h"
+#include "crawl/FailureReport.h"
 #include "crawl/ResourceDownloader.h"
 #include "crawl/SaveLayout.h"
 #include "mirror/MirrorAddress.h"
@@ -48,6 +49,33 @@ bool IsHtmlAnswer(const std::string& contentType, std::string_view firstBytes) {
 bool IsStylesheetAnswer(const std::string& contentType, const std::string& address) {
   return LowerAscii(contentType).find("text/css") != std::string::npos ||
          ExtensionOf(address) == "css";
+}
+
+std::unique_ptr<HttpFile> OpenAnswer(const HttpRequest& request, ThreadSlot& slot,
+                                     GrabberWindow* owner, const char* whatUtf8,
+                                     const std::string& subject) {
+  NetFailure why = NetFailure::None;
+  std::unique_ptr<HttpFile> remote;
+  {
+    BusyStamp stamp(slot);
+    remote = HttpFile::Open(request, &why);
+  }
+  if (CurrentThreadCancelled()) return nullptr;
+  if (!remote) {
+    ReportFailure(owner, whatUtf8, NetworkFailure(why), subject);
+    return nullptr;
+  }
+  if (remote->Status() >= 400) {
+    ReportFailure(owner, whatUtf8, ServerFailure(remote->Status()), subject);
+    return nullptr;
+  }
+  return remote;
+}
+
+void ReportBrokenRead(const HttpFile& remote, GrabberWindow* owner, const char* whatUtf8,
+                      const std::string& subject) {
+  if (!CurrentThreadCancelled())
+    ReportFailure(owner, whatUtf8, NetworkFailure(remote.ReadFailure()), subject);
 }
 
 bool ReadRest(HttpFile& remote, ThreadSlot& slot, std::string& body, size_t limit) {

@@ -11,7 +11,9 @@
 #include "mirror/MirrorRun.h"
 
 namespace zanbo {
+class GrabberWindow;
 class HttpFile;
+struct HttpRequest;
 }
 
 namespace zanbo::mirror {
@@ -20,6 +22,17 @@ namespace zanbo::mirror {
 // like markup.
 bool IsHtmlAnswer(const std::string& contentType, std::string_view firstBytes);
 bool IsStylesheetAnswer(const std::string& contentType, const std::string& address);
+
+// Opens request (busy stamp on slot). A network failure or an error answer (status 400 or
+// more) is logged as whatUtf8's failure of subject with its reason, counted, and gives
+// null; so does a terminate, silently.
+std::unique_ptr<HttpFile> OpenAnswer(const HttpRequest& request, ThreadSlot& slot,
+                                     GrabberWindow* owner, const char* whatUtf8,
+                                     const std::string& subject);
+// After ReadRest failed: the broken read logged and counted the same way (not when the
+// thread was terminated).
+void ReportBrokenRead(const HttpFile& remote, GrabberWindow* owner, const char* whatUtf8,
+                      const std::string& subject);
 
 // Reads the rest of the body after the bytes already in body (busy stamp on slot around
 // each read), at most limit bytes in all. False on a read error or a terminate.

@@ -66,6 +66,16 @@ bool RenamePath(std::string_view from, std::string_view to) {
   return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
 }
 
+bool LinkOrCopyFile(std::string_view from, std::string_view to) {
+  std::string source = NativePath(from), target = NativePath(to);
+  ::unlink(target.c_str());
+  if (::link(source.c_str(), target.c_str()) == 0) return true;
+  std::error_code error;
+  if (fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) return true;
+  ::unlink(target.c_str());
+  return false;
+}
+
 int64_t FileSize(std::string_view gbkPath) {
   struct stat st;
   if (gbkPath.empty() || ::stat(NativePath(gbkPath).c_str(), &st) != 0) return -1;

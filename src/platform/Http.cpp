@@ -343,14 +343,21 @@ HttpFile::HttpFile(std::unique_ptr<Transfer> transfer) : transfer_(std::move(tra
 
 HttpFile::~HttpFile() = default;
 
-std::unique_ptr<HttpFile> HttpFile::Open(const HttpRequest& request) {
+std::unique_ptr<HttpFile> HttpFile::Open(const HttpRequest& request, NetFailure* failure) {
   InitCurlOnce();
+  NetFailure ignored;
+  NetFailure& why = failure ? *failure : ignored;
+  why = NetFailure::Other;
   auto transfer = std::make_unique<Transfer>();
   if (!transfer->Start(request)) return nullptr;
   Transfer& t = *transfer;
   if (!t.RunUntil([&t] { return t.finalHeaders; })) return nullptr;
   // A transfer that failed after the final headers is a body cut short: Read reports it.
-  if (t.done && t.result != CURLE_OK && !t.finalHeaders) return nullptr;
+  if (t.done && t.result != CURLE_OK && !t.finalHeaders) {
+    why = NetFailureOfCurlCode(t.result);
+    return nullptr;
+  }
+  why = NetFailure::None;
   return std::unique_ptr<HttpFile>(new HttpFile(std::move(transfer)));
 }
 
@@ -373,6 +380,14 @@ std::string HttpFile::FinalUrl() const {
   if (curl_easy_getinfo(transfer_->easy, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
     return {};
   return url;
+}
+
+long HttpFile::Status() const { return transfer_->status; }
+
+NetFailure HttpFile::ReadFailure() const {
+  const Transfer& t = *transfer_;
+  if (t.done && t.result != CURLE_OK) return NetFailureOfCurlCode(t.result);
+  return t.aborted ? NetFailure::Other : NetFailure::None;
 }
 
 long HttpFile::Read(char* buffer, size_t n) { return n == 0 ? 0 : transfer_->Read(buffer, n); }

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/NetFailure.h"
+
 namespace zanbo {
 
 struct HttpRequest {
@@ -39,13 +41,18 @@ class HttpFile {
   // before them (refused, name not found, certificate refused, too many or forbidden
   // redirects) and when the calling thread is terminated; a body cut short is Read's error. Any
   // HTTP status is a success: a 404 page is read like any other body. HTTPS verifies the
-  // certificate chain but accepts a wrong date or name.
-  static std::unique_ptr<HttpFile> Open(const HttpRequest& request);
+  // certificate chain but accepts a wrong date or name. When given, failure receives why
+  // Open gave null (None when it did not).
+  static std::unique_ptr<HttpFile> Open(const HttpRequest& request, NetFailure* failure = nullptr);
 
   HttpFile(const HttpFile&) = delete;
   HttpFile& operator=(const HttpFile&) = delete;
   ~HttpFile();
 
+  // The final response's HTTP status (200, 404...).
+  long Status() const;
+  // Why the last Read gave -1 (None while none has).
+  NetFailure ReadFailure() const;
   // Content-Length as the server reported it (before any decoding), -1 when it sent none.
   int64_t Size() const;
   // The Content-Type header of the final response as sent ("text/html; charset=gbk"),

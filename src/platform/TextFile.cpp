@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -107,10 +109,21 @@ bool WriteWholeFile(std::string_view gbkPath, std::string_view data, bool textMo
 }
 
 bool AppendToFile(std::string_view gbkPath, std::string_view data, bool textMode) {
-  File f(gbkPath, File::Mode::Append, textMode);
-  if (!f.IsOpen()) return false;
-  bool ok = f.Write(data) == data.size();
-  return f.Close() && ok;
+  int fd = ::open(NativePath(gbkPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const std::string converted = textMode ? ToTextMode(data) : std::string();
+  std::string_view bytes = textMode ? std::string_view(converted) : data;
+  struct stat st;
+  off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  size_t done = 0;
+  for (ssize_t n; done < bytes.size(); done += static_cast<size_t>(n)) {
+    n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+  }
+  // A full disk cuts the line: the file goes back to its last whole one.
+  bool ok = done == bytes.size();
+  if (!ok && before >= 0 && ::ftruncate(fd, before) != 0) ok = false;
+  return ::close(fd) == 0 && ok;
 }
 
 bool ReplaceFileAtomically(std::string_view gbkPath, std::string_view data, bool textMode) {

@@ -25,6 +25,7 @@
 #include "support/CrawlFixture.h"
 #include "support/CrawlJob.h"
 #include "support/FakeWindow.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/TestServer.h"
 
@@ -310,6 +311,7 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
   // A link to an archive is queued as a page too; its answer is no page, but it was reached.
   server_.Add("/z.htm", Page("<a href=\"z.zip\">Z</a>"));
   server_.Add("/z.zip", Resource("application/zip", "PK\x03\x04zip"));
+  server_.Add("/broken.htm", Page("<img src=\"missing.jpg\">"));
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -318,7 +320,11 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
       {{server_.Url("/t.php?id=1")}, 0, "全部下载完成！共下载了1个网页，保存了2个文件。"},
       {{"--kinds", "picture", server_.Url("/")}, 0, "共下载了0个网页，保存了2个文件"},
       {{"-l", "1", server_.Url("/z.htm")}, 0, "全部下载完成！共下载了1个网页，保存了3个文件。"},
-      {{refused}, 3, "全部下载完成！共下载了0个网页，保存了0个文件。"},
+      // Every failure says why on stderr; the status tells network from server failures.
+      {{refused}, 4, "网页下载失败（连接被拒绝）："},
+      {{refused}, 4, "下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。"},
+      {{server_.Url("/nope.htm")}, 8, "网页下载失败（HTTP 404）："},
+      {{"--kinds", "page,picture", server_.Url("/broken.htm")}, 8, "文件下载失败（HTTP 404）："},
       {{"--filter", "t.php", server_.Url("/t.php?id=1")}, 3, "被过滤"},
       {{"--allow", "nothing-like-it", server_.Url("/")}, 3, "被过滤"},
       {{"-j", "8", server_.Url("/")}, 2, "下载速度"},
@@ -332,6 +338,23 @@ TEST_F(CliRunTest, ExitStatusSaysWhatWasDownloaded) {
   }
 }
 
+// A save folder that takes no more files stops the run with its reason and status 3.
+TEST_F(CliRunTest, ASaveFolderThatTakesNoMoreFilesStopsTheRun) {
+  server_.Add("/big.htm", Page("<a href=\"/a.htm\">a</a><img src=\"big.jpg\">"));
+  server_.Add("/big.jpg", Resource("image/jpeg", std::string(50000, 'j')));
+  int status;
+  {
+    test::FileSizeLimit full(16384);  // inherited by the program
+    status = RunCli({"-l", "1", server_.Url("/big.htm")}, dir_ / "full");
+  }
+  EXPECT_EQ(status, 3) << err_;
+  EXPECT_NE(err_.find("文件保存失败（无法写入：超出文件大小限制）："), std::string::npos) << err_;
+  EXPECT_NE(err_.find("保存目录无法写入，下载已停止。"), std::string::npos) << err_;
+  EXPECT_NE(out_.find("下载已停止！共下载了1个网页"), std::string::npos) << out_;
+  EXPECT_EQ(server_.RequestCount("/a.htm"), 0);
+  EXPECT_EQ(FindFile(dir_ / "full", "1_big.jpg"), "");
+}
+
 TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
   ASSERT_EQ(RunCli({server_.Url("/t.php?id=1"), server_.Url("/a.htm")}, dir_ / "batch"), 0) << err_;
   EXPECT_EQ(server_.RequestCount("/t.php?id=1"), 1);
@@ -341,10 +364,10 @@ TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
   ExpectPlainOutputAndNoTrace();
 
   // A list whose second address cannot be reached: what could be saved is, and the status
-  // says something is missing.
+  // says the network failed.
   const std::string list = dir_ / "list.txt";
   std::ofstream(list) << server_.Url("/t.php?id=1") << "\r\n\n" << RefusedUrl() << "\n";
-  EXPECT_EQ(RunCli({"-i", list, "--json"}, dir_ / "batch2"), 1) << err_;
+  EXPECT_EQ(RunCli({"-i", list, "--json"}, dir_ / "batch2"), 4) << err_;
   EXPECT_NE(out_.find("\"pages\":1,"), std::string::npos) << out_;
   EXPECT_NE(out_.find("\"pages_unreachable\":1,"), std::string::npos) << out_;
 }
@@ -352,7 +375,7 @@ TEST_F(CliRunTest, SeveralAddressesAreABatchRunOfOneLevelEach) {
 TEST_F(CliRunTest, AHungDownloadIsAbandonedAndCountsAsFailed) {
   server_.Add("/hang.htm", Page("<img src=\"never.jpg\"><img src=\"img/p.jpg\">"));
   server_.Add("/never.jpg", {.hang = true});
-  EXPECT_EQ(RunCli({"--json", server_.Url("/hang.htm")}, dir_ / "hang"), 1) << err_;
+  EXPECT_EQ(RunCli({"--json", server_.Url("/hang.htm")}, dir_ / "hang"), 4) << err_;
   EXPECT_NE(err_.find("保存了3个文件，有1个文件未能下载。"), std::string::npos) << err_;
   EXPECT_NE(out_.find("\"files_failed\":1"), std::string::npos) << out_;
 }
@@ -417,7 +440,8 @@ TEST_F(CliRunTest, TheUserAgentGoesWithEveryRequest) {
 TEST_F(CliRunTest, NoCheckCertificateTakesASiteWithAnUnknownIssuer) {
   test::TestServer https(test::TestServer::Tls::UnknownIssuer);
   https.Add("/", Page("<p>self-signed</p>"));
-  EXPECT_EQ(RunCli({https.Url("/")}, dir_ / "checked"), 3) << err_;
+  EXPECT_EQ(RunCli({https.Url("/")}, dir_ / "checked"), 4) << err_;
+  EXPECT_NE(err_.find("网页下载失败（证书不受信任）："), std::string::npos) << err_;
   EXPECT_EQ(RunCli({"--no-check-certificate", https.Url("/")}, dir_ / "unchecked"), 0) << err_;
   EXPECT_EQ(https.RequestCount("/"), 1);
 }
@@ -427,7 +451,7 @@ TEST_F(CliRunTest, TheTimeOutGivesUpAHungDownloadSooner) {
   server_.Add("/hang.htm", Page("<img src=\"never.jpg\">"));
   server_.Add("/never.jpg", {.hang = true});
   test::CliProcess cli({"-T", "1", "-P", dir_ / "timeout", server_.Url("/hang.htm")}, env_);
-  EXPECT_EQ(cli.Finish(10000), 1) << cli.err();
+  EXPECT_EQ(cli.Finish(10000), 4) << cli.err();  // a time-out is a network failure
   EXPECT_NE(cli.out().find("有1个文件未能下载"), std::string::npos) << cli.out();
 }
 

@@ -36,6 +36,8 @@ TEST_F(AddressTest, NormalizeUrlCompletesFromTheCurrentPage) {
   ASSERT_EQ(SplitPageAddress("http://h.a.b/d/p.htm", nullptr), SplitResult::Derived);
   EXPECT_EQ(Normalized("/x.htm"), "http://h.a.b/x.htm");
   EXPECT_EQ(Normalized("x.htm"), "http://h.a.b/d/x.htm");
+  EXPECT_EQ(Normalized("../e/./x.htm"), "http://h.a.b/e/x.htm");
+  EXPECT_EQ(Normalized("http://o/a/b/../../c"), "http://o/c");
 }
 
 TEST_F(AddressTest, ResolveLink) {
@@ -48,7 +50,18 @@ TEST_F(AddressTest, ResolveLink) {
       {"http://h/d/p.htm", "x.htm", "http://h/d/x.htm"},
       {"http://h/d/p.htm", "/y.htm", "http://h/y.htm"},
       {"http://h/d/p.htm", "HTTP://o/z", "HTTP://o/z"},
-      {"https://h/p", "../a?b#c", "https://h/../a?b#c"},  // no dot segments removed
+      // Dot segments go (a ".." at the root stays there); the query and fragment stay.
+      {"https://h/p", "../a?b#c", "https://h/a?b#c"},
+      {"http://h/en/howto/p.htm", "../../fr/howto/../../en/howto/a.htm", "http://h/en/howto/a.htm"},
+      {"http://h/d/p.htm", "./x/./y/../z.htm", "http://h/d/x/z.htm"},
+      {"http://h/d/p.htm", "..", "http://h/"},
+      {"http://h/d/e/p.htm", "../.", "http://h/d/"},
+      {"http://h/d/p.htm", "x.htm?u=../../v", "http://h/d/x.htm?u=../../v"},
+      {"http://h/d/p.htm", "HTTP://o/a/../z", "HTTP://o/z"},
+      // Another scheme is no address of the site: kept as it is.
+      {"http://h/d/p.htm", "chrome://net-internals/#http2", "chrome://net-internals/#http2"},
+      {"http://h/d/p.htm", "mailto:me@h", "mailto:me@h"},
+      {"http://h/d/p.htm", "javascript:go('../a')", "javascript:go('../a')"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(SplitPageAddress(c.page, nullptr), SplitResult::Derived);

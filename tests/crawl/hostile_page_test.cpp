@@ -132,9 +132,10 @@ TEST_F(HostilePageTest, ScannersStayInsideThePage) {
 // An extension match every six bytes with nothing that ends an address: no links, and each
 // scanner reads the page once (a walk back from every match would take minutes here).
 TEST_F(HostilePageTest, AnExtensionEverySixBytesIsReadInOnePass) {
+  constexpr size_t kLongPage = 1013760;
   std::string page;
-  while (page.size() < kPageReadLimit) page += "a.jpg-";
-  page.resize(kPageReadLimit);
+  while (page.size() < kLongPage) page += "a.jpg-";
+  page.resize(kLongPage);
   char* buffer = PageBuffer()->data();
   std::memcpy(buffer, page.c_str(), page.size() + 1);
   int dispatched = 0;

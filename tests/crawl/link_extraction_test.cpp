@@ -84,6 +84,11 @@ TEST_F(LinkExtractionTest, QueuesEachNewSameSiteAnchorOnce) {
       {"<a href=\"http://o.com/?from=s.com\">", {"http://o.com/?from=s.com"}},  // anywhere
       {"<a href=\"http://o.com/x.htm\">", {}},
       {"<a href=\"mailto:me@s.com\">", {}},
+      // No other scheme is queued, whatever it names.
+      {"<a href=\"chrome://net-internals/#http2\"><a href='javascript:go(\"s.com\")'>"
+       "<a href=\"ftp://www.s.com/f.htm\"><a href=\"Tel:+1-s.com\">",
+       {}},
+      {"<a href=\"../e/./f.htm\">", {"http://www.s.com/e/f.htm"}},
       {"<a href=\"a.htm\">1</a><a href='a.htm'>2</a>", {"http://www.s.com/d/a.htm"}},
       {"<a href=\"p.htm\">", {}},                   // the page itself
       {"<a href=\"http://www.s.com/d/\">", {}},     // part of the page's address
@@ -165,6 +170,15 @@ TEST_F(LinkExtractionTest, ScanFindsTheWantedKindsInPageOrder) {
        {0, 1, 0, 0, 0},
        {"http://www.s.com/d/a.jpg#1", "http://www.s.com/a.gif#2", "http://www.s.com/d/b.png#4"}},
       {"a.jpg and <b>b.gif</b> x.jpgz", {0, 1, 0, 0, 0}, {}},  // not links
+      // A fragment's extension and another scheme's address are no resources; they take
+      // no number.
+      {"<a href=\"itertools.html#itertools.zip\"><a href=\"ftp://www.s.com/a.zip\">"
+       "<a href=\"../b.zip\">",
+       {1, 0, 0, 0, 0},
+       {"http://www.s.com/b.zip#1"}},
+      {"<img src=\"data:x.gif\"><img src='#c.gif'><img src=\"d.gif\">",
+       {0, 1, 0, 0, 0},
+       {"http://www.s.com/d/d.gif#1"}},
       {"<img src=\"a.jpg\"><a href=\"b.mp3\"><link href=\"c.css\">", {0, 0, 0, 0, 0}, {}},
   };
   for (const auto& c : cases) {
@@ -213,19 +227,24 @@ TEST_F(LinkExtractionTest, NumbersNeverWrapAndThePageAgreesWithTheScan) {
 
 class ResourceScanTest : public test::CrawlJobTest {};
 
+// Every link of the saved page names a file with the content, from one request.
 TEST_F(ResourceScanTest, ALinkTwiceOnAPageIsFetchedOnce) {
-  server_.Add("/p.htm", {.body = "<img src=\"a.jpg\"><img src='a.jpg'><img src=\"b.gif\">"});
+  server_.Add("/p.htm", {.body = "<img src=\"a.jpg\"><img src='a.jpg'><img src=\"b.gif\">"
+                                 "<img src=\"/a.jpg\">"});
   server_.Add("/a.jpg", {.contentType = "image/jpeg", .body = "A"});
   server_.Add("/b.gif", {.contentType = "image/gif", .body = "B"});
-  Want(0, 0, 1, 0, 0, 0);
+  Want(1, 0, 1, 0, 0, 0);
   ASSERT_EQ(RunPage(server_.Url("/p.htm")), 1);
   EXPECT_EQ(server_.RequestCount("/a.jpg"), 1);
-  EXPECT_EQ(test::FileText(SitePath("picture/1_a.jpg")), "A");
-  EXPECT_FALSE(PathExists(SitePath("picture/2_a.jpg")));
+  std::string saved = test::FileText(SitePath("p.htm"));
+  for (const char* name : {"1_a.jpg", "2_a.jpg", "4_a.jpg"}) {
+    EXPECT_NE(saved.find(std::string("picture\\") + name), std::string::npos) << name;
+    EXPECT_EQ(test::FileText(SitePath(std::string("picture/") + name)), "A") << name;
+  }
   EXPECT_EQ(test::FileText(SitePath("picture/3_b.gif")), "B");
   auto lines = Lines(LogPane::Download);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), Gbk("正在下载：a.jpg\n")), 1);
-  EXPECT_EQ(g_filesSaved, 2);
+  EXPECT_EQ(g_filesSaved, 3);
 }
 
 TEST_F(ResourceScanTest, WithNoKindWantedTheJobStillQueuesAndMakesFolders) {

@@ -191,13 +191,23 @@ TEST_F(PageCrawlerTest, FailuresAbandonThePageBeforeAnythingIsSaved) {
   server_.Add("/empty.htm", {.body = ""});
   server_.Add(fits, {.body = links});
   server_.Add(tooLong, {.body = links});
+  server_.Add("/gone.htm", {.status = 410, .body = links});
+  // A label over 63 bytes fails in the resolver itself: no query leaves the machine.
+  const std::string unknownHost = "http://" + std::string(70, 'h') + ".invalid/p.htm";
+  auto failed = [](const std::string& reason, const std::string& url) {
+    return Gbk("网页下载失败（" + reason + "）：") + url + "\n";
+  };
   struct Case {
     std::string url;
     int result;
     std::string lastLine;  // after the start line; empty: none
   } cases[] = {
       {server_.Url("/empty.htm"), 0, Gbk("网页下载没有完成！\r\n") + "\n"},
-      {"http://127.0.0.1:1/refused.htm", 0, ""},
+      {"http://127.0.0.1:1/refused.htm", 0, failed("连接被拒绝", "http://127.0.0.1:1/refused.htm")},
+      {unknownHost, 0, failed("找不到主机", unknownHost)},
+      // An error answer is no page: nothing saved, none of its links queued.
+      {server_.Url("/nope.htm"), 0, failed("HTTP 404", server_.Url("/nope.htm"))},
+      {server_.Url("/gone.htm"), 0, failed("HTTP 410", server_.Url("/gone.htm"))},
       {server_.Url(tooLong), 1, Gbk("网页下载完成！\n")},
       {server_.Url(fits), 1, Gbk("网页下载完成！\n")},
   };
@@ -216,6 +226,7 @@ TEST_F(PageCrawlerTest, FailuresAbandonThePageBeforeAnythingIsSaved) {
     EXPECT_EQ(PathExists(g_queuePath), c.result == 1) << c.url;
   }
   EXPECT_EQ(g_pagesFetched, 2);
+  EXPECT_EQ(g_filesFailed, 5) << "every failed page is counted";
 }
 
 class PageCrawlerHttpsTest : public PageCrawlerTest {
@@ -245,30 +256,40 @@ TEST_F(PageCrawlerHttpsTest, AcceptsAWrongDateOrHostButNotAnUnknownIssuer) {
     EXPECT_EQ(RunPage(url), c.result) << c.name;
     EXPECT_EQ(test::FileText(SitePath("s.htm")), c.result ? "<p>secure</p>" : "(missing)")
         << c.name;
-    EXPECT_EQ(Lines(LogPane::Download).size(), c.result ? 3u : 1u) << c.name;
+    EXPECT_EQ(
+        Lines(LogPane::Download).back(),
+        c.result ? Gbk("网页下载完成！\n") : Gbk("网页下载失败（证书不受信任）：") + url + "\n")
+        << c.name;
   }
 }
 
-// A long page is cut after the chunk that crosses the read limit, at exactly the buffer's
-// size however the network splits the body.
-TEST_F(PageCrawlerTest, PageBufferHoldsAtMostOneChunkPastTheReadLimit) {
+// A page is saved whole, with the links from its end, however the network splits it; only
+// past the buffer's far bound is it cut, at exactly the buffer's size, and counted as failed.
+TEST_F(PageCrawlerTest, APageIsKeptWholeUpToTheBufferAndCutPastIt) {
   struct Case {
     size_t bodyBytes;
     size_t pieceBytes;  // 0: sent at once
     size_t kept;
   } cases[] = {
-      {kPageReadLimit, 0, kPageReadLimit}, {kPageReadLimit + 1, 0, kPageReadLimit + 1},
-      {1100000, 0, kPageBufferSize},       {1100000, 3000, kPageBufferSize},
-      {1100000, 10007, kPageBufferSize},
+      {2565599, 0, 2565599},
+      {2565599, 10007, 2565599},
+      {kPageBufferSize + 20000, 0, kPageBufferSize},
   };
   Want(1, 0, 0, 0, 0, 0);
+  g_depthLimit = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bodyBytes << " bytes in pieces of " << c.pieceBytes);
     std::string body(c.bodyBytes, '\0');
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    const std::string tail = "<a href=\"end.htm\">end</a>";
+    body.replace(c.kept - tail.size(), tail.size(), tail);
     const std::string path =
         "/big" + std::to_string(c.bodyBytes) + "_" + std::to_string(c.pieceBytes) + ".htm";
     server_.Add(path, {.body = body, .pieceBytes = c.pieceBytes, .pieceGapMs = 1});
+    RemoveFile(g_queuePath);
+    g_markedDepth = 0;
+    g_filesFailed = 0;
+    window_.ClearPanes();
     ASSERT_EQ(RunPage(server_.Url(path)), 1);
     const char* buffer = PageBuffer()->data();
     size_t length = std::strlen(buffer);
@@ -276,6 +297,13 @@ TEST_F(PageCrawlerTest, PageBufferHoldsAtMostOneChunkPastTheReadLimit) {
     EXPECT_EQ(length, c.kept);
     EXPECT_EQ(std::memcmp(buffer, body.data(), length), 0);
     EXPECT_EQ(FileSize(SitePath(path.substr(1))), static_cast<int64_t>(length));
+    EXPECT_NE(ReadWholeFile(g_queuePath).value_or("").find("/end.htm"), std::string::npos);
+    bool cut = c.kept < c.bodyBytes;
+    EXPECT_EQ(g_filesFailed, cut ? 1 : 0);
+    EXPECT_EQ(
+        Lines(LogPane::Download).back(),
+        cut ? Gbk("网页下载失败（网页超过 64 MB，只保存了前 64 MB）：") + server_.Url(path) + "\n"
+            : Gbk("网页下载完成！\n"));
   }
 }
 

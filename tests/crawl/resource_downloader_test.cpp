@@ -244,9 +244,71 @@ TEST_P(StylesheetPicturesTest, StylesheetsAreLocalisedWholeAndTheirPicturesFetch
   EXPECT_EQ(FileText(SitePath("css/2_b.png")), "PNG/d/img/b.png");
   EXPECT_EQ(FileText(SitePath("css/3_c.png")), "PNG/d/c.png");
   EXPECT_FALSE(PathExists(SitePath("picture/1_a.png")));
-  EXPECT_EQ(g_cssImageList.Snapshot(),
-            "a.png\x03img/b.png\x03"
-            "c.png\x03");
+  EXPECT_EQ(g_cssImageList.Snapshot(), server_.Url("/d/a.png") + "\x03" +
+                                           server_.Url("/d/img/b.png") + "\x03" +
+                                           server_.Url("/d/c.png") + "\x03");
+}
+
+// A stylesheet in another folder than the page names its pictures and the stylesheets it
+// imports relative to itself; what it imports is saved beside it and localised alike.
+TEST_P(StylesheetPicturesTest, AStylesheetsLinksAreItsOwnAndItsImportsAreSaved) {
+  g_task.stylesheetPicturesInSlotZero = GetParam();
+  server_.Add("/d/_static/main.css",
+              {.contentType = "text/css",
+               .body = "@import url(\"default.css\");a{background:url(../img/x.png)}"});
+  server_.Add("/d/_static/default.css",
+              {.contentType = "text/css", .body = "b{background:url('bg.png')}"});
+  server_.Add("/d/img/x.png", {.contentType = "image/png", .body = "X"});
+  server_.Add("/d/_static/bg.png", {.contentType = "image/png", .body = "BG"});
+  ASSERT_EQ(Download("/d/_static/main.css", 1), 1);
+  ASSERT_TRUE(WaitForWorkerThreads(test::kThreadBudgetMs));
+  EXPECT_EQ(FileText(SitePath("css/1_main.css")),
+            "@import url(\"1_default.css\");a{background:url(2_x.png)}");
+  EXPECT_EQ(FileText(SitePath("css/1_default.css")), "b{background:url('3_bg.png')}");
+  EXPECT_EQ(FileText(SitePath("css/2_x.png")), "X");
+  EXPECT_EQ(FileText(SitePath("css/3_bg.png")), "BG");
+  for (const char* wrong : {"/d/_static/img/x.png", "/d/bg.png", "/d/default.css"})
+    EXPECT_EQ(server_.RequestCount(wrong), 0) << wrong;
+
+  // A script's pictures are looked for beside it too.
+  server_.Add("/d/_static/tools.js",
+              {.contentType = "text/javascript", .body = "if (src == \"minus.png\") x();"});
+  server_.Add("/d/_static/minus.png", {.contentType = "image/png", .body = "M"});
+  ASSERT_EQ(Download("/d/_static/tools.js", 2), 1);
+  ASSERT_TRUE(WaitForWorkerThreads(test::kThreadBudgetMs));
+  EXPECT_EQ(FileText(SitePath("css/4_minus.png")), "M");
+  EXPECT_EQ(server_.RequestCount("/d/minus.png"), 0);
+}
+
+// Each failed download is counted, with its reason in its log line; nothing is saved.
+TEST_F(ResourceDownloaderTest, FailedDownloadsAreCountedWithTheirReason) {
+  server_.Add("/gone.png", {.status = 404, .contentType = "image/png", .body = "PNG"});
+  server_.Add("/err.zip", {.status = 500, .body = "PK"});
+  // A label over 63 bytes fails in the resolver itself: no query leaves the machine.
+  const std::string unknownHost = "http://" + std::string(70, 'h') + ".invalid/a.jpg";
+  struct Case {
+    std::string url;
+    std::string reason;
+  } cases[] = {
+      {server_.Url("/gone.png"), "HTTP 404"},
+      {server_.Url("/err.zip"), "HTTP 500"},
+      {"http://127.0.0.1:1/a.jpg", "连接被拒绝"},
+      {unknownHost, "找不到主机"},
+  };
+  g_filesFailed = 0;
+  for (const auto& c : cases) {
+    window_.ClearPanes();
+    g_downloadedList.Clear();
+    auto item = Item("/");
+    CopyField(item->url, kUrlSize, c.url.c_str());
+    EXPECT_EQ(ResourceDownloadThread(std::move(item)), 0) << c.url;
+    EXPECT_EQ(Lines(LogPane::Download).back(),
+              Gbk("文件下载失败（" + c.reason + "）：") + c.url + "\n");
+  }
+  EXPECT_EQ(g_filesFailed, 4);
+  EXPECT_EQ(g_filesSaved, 0);
+  for (const char* name : {"picture/1_gone.png", "css/1_err.zip", "picture/1_a.jpg"})
+    EXPECT_FALSE(PathExists(SitePath(name))) << name;
 }
 
 TEST_F(ResourceDownloaderTest, AHangingDownloadStaysStampedAndATerminateLeavesNoTrace) {

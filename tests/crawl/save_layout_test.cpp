@@ -49,6 +49,11 @@ TEST_F(SaveLayoutTest, PagesPointAtTheLocalCopies) {
       {"<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\"><a href=\"e.flv\">",
        "<a href=\"a.rm\"><a href='b.RMVB'><a href=c.mov><a href=\"d.avi\">"
        "<a href=\"movie\\5_e.flv\">"},
+      // Another scheme and a fragment are kept as they are and take no number.
+      {"<a href=\"ftp://h/a.zip\"><a href=\"p.html#m.zip\"><img src=\"data:x.gif\">"
+       "<a href=\"b.zip\"><img src='c.gif'>",
+       "<a href=\"ftp://h/a.zip\"><a href=\"p.html#m.zip\"><img src=\"data:x.gif\">"
+       "<a href=\"css\\1_b.zip\"><img src='picture\\1_c.gif'>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Localised(c.in), c.out) << c.in;
 }
@@ -62,7 +67,25 @@ TEST_F(SaveLayoutTest, StylesheetPicturesAreNumberedByTheirListEntry) {
   EXPECT_EQ(Localised("d{background:url(y.gif)} e{background:url(x.gif)}", true),
             "d{background:url(3_y.gif)} e{background:url(2_x.gif)}");
   EXPECT_EQ(g_cssImageList.Snapshot(), "bg.png\x03x.gif\x03y.gif\x03");
-  EXPECT_EQ(Localised("@import url(more.css)", true), "@import url(css\\1_more.css)");
+  // An imported stylesheet is saved beside the one importing it, like its pictures.
+  EXPECT_EQ(Localised("@import url(more.css)", true), "@import url(4_more.css)");
+}
+
+// With the stylesheet's own address, its links are entered resolved against it.
+TEST_F(SaveLayoutTest, StylesheetLinksAreRelativeToTheStylesheet) {
+  std::string text =
+      "@import url(\"default.css\");a{background:url(../img/x.png)}b{background:url(/y.gif)}"
+      "c{background:url('sub/./z.jpg')}d{background:url(\"http://o/w.gif\")}";
+  std::string path = dir_ / "s.css";
+  File file(path, File::Mode::Write, false);
+  ASSERT_GT(WritePageLocalised(text.data(), &file, true, "http://h/doc/_static/s.css?v=1"), 0u);
+  file.Close();
+  EXPECT_EQ(*ReadWholeFile(path),
+            "@import url(\"1_default.css\");a{background:url(2_x.png)}b{background:url(3_y.gif)}"
+            "c{background:url('4_z.jpg')}d{background:url(\"5_w.gif\")}");
+  EXPECT_EQ(g_cssImageList.Snapshot(),
+            "http://h/doc/_static/default.css\x03http://h/doc/img/x.png\x03http://h/y.gif\x03"
+            "http://h/doc/_static/sub/z.jpg\x03http://o/w.gif\x03");
 }
 
 TEST_F(SaveLayoutTest, EmptyOrUnwritablePagesFail) {

@@ -25,6 +25,7 @@
 #include "support/CrawlFixture.h"
 #include "support/CrawlJob.h"
 #include "support/FakeWindow.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestServer.h"
 
 namespace zanbo {
@@ -291,7 +292,8 @@ TEST_F(JobRunTest, StopEndsTheRunAfterTheCurrentJob) {
   controller_.StartOrStop();  // Start while a job runs means Stop
   WaitForRunEnd(30);
   EXPECT_EQ(server_.RequestCount("/a.htm"), 0);
-  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了1个网页")), 0u);
+  EXPECT_EQ(LastDownloadLine().find(Gbk("下载已停止！共下载了1个网页")), 0u)
+      << "a stopped run is not reported as complete, and keeps its counts";
 }
 
 TEST_F(JobRunTest, BatchListRunsEachAddressWithoutQueueingLinks) {
@@ -516,6 +518,102 @@ TEST_F(JobRunTest, AStaleStampOfAnEarlierRunIsNotTimedOut) {
   Run(server_.Url("/slow.htm"), 0);
   EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了1个网页")), 0u)
       << GbkToUtf8(LastDownloadLine());
+}
+
+// Links that climb down and back up the tree name one page; links of other schemes are
+// neither fetched nor queued, and the saved page keeps them as they are; an extension in a
+// fragment makes no resource of a page.
+TEST_F(JobRunTest, APageHasOneAddressAndOtherSchemesAreNeverFetched) {
+  server_.Add("/en/howto/p.htm",
+              HtmlPage("<a href=\"../../fr/howto/q.htm\">fr</a><a href=\"./../howto/./p.htm\">p</a>"
+                       "<a href=\"chrome://net-internals/#http2\">c</a>"
+                       "<a href=\"javascript:void(0)\">j</a><a href=\"mailto:me@127.0.0.1\">m</a>"
+                       "<a href=\"itertools.html#itertools.zip\">z</a>"));
+  server_.Add("/en/howto/itertools.html", HtmlPage("itertools"));
+  server_.Add("/fr/howto/q.htm",
+              HtmlPage("<a href=\"../../en/howto/p.htm\">en</a><a href=\"../howto/q.htm\">fr</a>"));
+  Run(server_.Url("/en/howto/p.htm"), 5);
+  EXPECT_EQ(server_.RequestCount("/en/howto/p.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/fr/howto/q.htm"), 1);
+  EXPECT_EQ(server_.RequestCount("/en/howto/itertools.html"), 1) << "as a page, not an archive";
+  EXPECT_FALSE(PathExists(SiteFolder() + "/css/1_itertools.html#itertools.zip"));
+  EXPECT_EQ(LastDownloadLine().find(Gbk("全部下载完成！共下载了3个网页")), 0u)
+      << GbkToUtf8(LastDownloadLine());
+  EXPECT_NE(test::FileText(SiteFolder() + "/p.htm").find("\"chrome://net-internals/#http2\""),
+            std::string::npos);
+}
+
+// Every failed page or resource is counted and says why; an error answer saves nothing, and
+// a run whose start page failed is not reported as complete.
+TEST_F(JobRunTest, FailuresAreCountedWithTheirReasons) {
+  server_.Add("/pics.htm", HtmlPage("<img src=\"http://127.0.0.1:1/a.jpg\"><img src=\"gone.gif\">"
+                                    "<img src=\"img/logo.gif\">"));
+  struct Case {
+    std::string address;
+    std::vector<std::string> failures;
+    std::string summary;
+  } cases[] = {
+      {server_.Url("/nope.html"),
+       {"网页下载失败（HTTP 404）：" + server_.Url("/nope.html")},
+       "下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。"},
+      {"http://127.0.0.1:1/",
+       {"网页下载失败（连接被拒绝）：http://127.0.0.1:1/"},
+       "下载结束！共下载了0个网页，保存了0个文件，有1个文件未能下载。"},
+      {server_.Url("/pics.htm"),
+       {"文件下载失败（连接被拒绝）：http://127.0.0.1:1/a.jpg",
+        "文件下载失败（HTTP 404）：" + server_.Url("/gone.gif")},
+       "下载结束！共下载了1个网页，保存了3个文件，有2个文件未能下载。"},
+  };
+  for (const auto& c : cases) {
+    Run(c.address, 0);
+    auto lines = window_.PaneLines(LogPane::Download);
+    for (const auto& failure : c.failures)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), Gbk(failure) + "\n"), lines.end()) << failure;
+    EXPECT_EQ(LastDownloadLine().find(Gbk(c.summary)), 0u) << GbkToUtf8(LastDownloadLine());
+  }
+  EXPECT_FALSE(PathExists(SiteFolder() + "/nope.html"));
+  EXPECT_FALSE(PathExists(SiteFolder() + "/picture/2_gone.gif"));
+}
+
+// A save folder that takes no more files stops the run with one message, and leaves no
+// empty or cut file under any name.
+TEST_F(JobRunTest, ASaveFolderThatTakesNoMoreFilesHaltsTheRun) {
+  test::Response picture;
+  picture.contentType = "image/gif";
+  picture.body = "GIF89a" + std::string(20000, 'g');
+  for (const char* path : {"/p1.gif", "/p2.gif", "/p3.gif"}) server_.Add(path, picture);
+  server_.Add("/pictures.htm", HtmlPage("<a href=\"/a.htm\">a</a><img src=\"p1.gif\">"
+                                        "<img src=\"p2.gif\"><img src=\"p3.gif\">"));
+  server_.Add("/long.htm", HtmlPage("<a href=\"/a.htm\">a</a>" + std::string(20000, 'x')));
+  struct Case {
+    const char* path;
+    const char* failure;
+  } cases[] = {
+      {"/pictures.htm", "文件保存失败（无法写入：超出文件大小限制）："},
+      {"/long.htm", "网页保存失败（无法写入：超出文件大小限制）："},
+  };
+  for (const auto& c : cases) {
+    {
+      test::FileSizeLimit full(8192);
+      Run(server_.Url(c.path), 1);
+    }
+    EXPECT_EQ(server_.RequestCount("/a.htm"), 0) << c.path << ": no further page";
+    auto lines = window_.PaneLines(LogPane::Download);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), Gbk("保存目录无法写入，下载已停止。\n")), 1)
+        << c.path;
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.starts_with(Gbk(c.failure)); }),
+        1)
+        << c.path;
+    EXPECT_EQ(LastDownloadLine().find(Gbk("下载已停止！")), 0u) << GbkToUtf8(LastDownloadLine());
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_ / "save")) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = entry.path().filename().string();
+    EXPECT_GT(entry.file_size(), 0u) << name;
+    EXPECT_FALSE(name.ends_with(".gif") || name.ends_with(".part") || name == "long.htm") << name;
+  }
 }
 
 TEST(ElapsedPhrase, Table) {

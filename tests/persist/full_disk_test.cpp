@@ -1,7 +1,5 @@
 // A disk that fills up while a data file is rewritten: the old file stays whole.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <functional>
@@ -11,31 +9,12 @@
 #include "persist/History.h"
 #include "persist/KeywordList.h"
 #include "persist/WindowStateFile.h"
+#include "platform/TextFile.h"
 #include "support/FakeWindow.h"
+#include "support/FileSizeLimit.h"
 
 namespace zanbo::test {
 namespace {
-
-// No file of this process may grow past `bytes` while it lives: a write past the limit
-// fails (EFBIG) as on a full disk instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_;
-};
 
 class FullDiskTest : public DataFolderTest {};
 
@@ -75,6 +54,18 @@ TEST_F(FullDiskTest, AFailedRewriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(PathExists(g_historyTempPath));
     EXPECT_FALSE(PathExists(c.path + ".tmp" + std::to_string(getpid())));
   }
+}
+
+// A record line that the disk cuts short is not left half-written: the file stays whole.
+TEST_F(FullDiskTest, AnAppendThatDoesNotFitLeavesTheFileWhole) {
+  const std::string path = g_historyPath + ".log";
+  WriteRaw(path, std::string(100, 'r') + "\r\n");
+  {
+    FileSizeLimit full(120);
+    EXPECT_FALSE(AppendToFile(path, std::string(50, 'x') + "\n", true));
+    EXPECT_TRUE(AppendToFile(path, "ok\n", true));
+  }
+  EXPECT_EQ(ReadRaw(path), std::string(100, 'r') + "\r\nok\r\n");
 }
 
 }  // namespace

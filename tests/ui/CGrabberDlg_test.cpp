@@ -170,8 +170,7 @@ class CGrabberDlgTest : public QObject {
     QVERIFY2(g_jobRunning, "Stop lets the running threads finish");
 
     QTRY_VERIFY_WITH_TIMEOUT(!g_jobRunning, kRunBudgetMs);
-    QTRY_VERIFY(
-        f.Pane(ctl::kDownloadPane).contains(QStringLiteral("全部下载完成！共下载了1个网页")));
+    QTRY_VERIFY(f.Pane(ctl::kDownloadPane).contains(QStringLiteral("下载已停止！共下载了1个网页")));
     QCOMPARE(server.RequestCount("/a.htm"), 0);
     QCOMPARE(f.StartButton()->text(), QStringLiteral("开始"));
   }
