@@ -5,18 +5,10 @@
 
 #include "platform/Charset.h"
 #include "platform/Gbk.h"
+#include "platform/PercentEscape.h"
 
 namespace zanbo {
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsUnreserved(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
@@ -69,27 +61,27 @@ std::string SpelledAddress(std::string_view address, RawBytes raw) {
     if (gbk && c >= 0x81 && c <= 0xFE && i + 1 < address.size()) {
       unsigned char trail = address[i + 1];
       if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
-        out += {'%', kHex[c >> 4], kHex[c & 15]};
+        AppendPercentEscape(out, c);
         if (IsUnreserved(trail))
           out += static_cast<char>(trail);
         else
-          out += {'%', kHex[trail >> 4], kHex[trail & 15]};
+          AppendPercentEscape(out, trail);
         ++i;
         continue;
       }
     }
-    if (c == '%' && i + 2 < address.size() && HexValue(address[i + 1]) >= 0 &&
-        HexValue(address[i + 2]) >= 0) {
-      unsigned char value =
-          static_cast<unsigned char>(HexValue(address[i + 1]) * 16 + HexValue(address[i + 2]));
+    if (c == '%' && i + 2 < address.size() && HexDigitValue(address[i + 1]) >= 0 &&
+        HexDigitValue(address[i + 2]) >= 0) {
+      unsigned char value = static_cast<unsigned char>(HexDigitValue(address[i + 1]) * 16 +
+                                                       HexDigitValue(address[i + 2]));
       if (IsUnreserved(value)) {
         out += static_cast<char>(value);
       } else {
-        out += {'%', kHex[value >> 4], kHex[value & 15]};
+        AppendPercentEscape(out, value);
       }
       i += 2;
     } else if (NeedsEscape(c) || c == '%') {  // a "%" that starts no escape is a "%"
-      out += {'%', kHex[c >> 4], kHex[c & 15]};
+      AppendPercentEscape(out, c);
     } else {
       out += static_cast<char>(c);
     }

@@ -3,26 +3,18 @@
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "platform/PercentEscape.h"
 
 namespace zanbo {
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string PercentDecoded(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+        HexDigitValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       out += text[i];
@@ -83,7 +75,7 @@ std::string LinkTextOfDiskName(std::string_view gbkName) {
     if (plain)
       out += static_cast<char>(c);
     else
-      out += {'%', kHex[c >> 4], kHex[c & 15]};
+      AppendPercentEscape(out, c);
   }
   return out;
 }

@@ -5,14 +5,11 @@
 #include "crawl/SaveLayout.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "platform/PercentEscape.h"
 #include "platform/TextFile.h"
 
 namespace zanbo::mirror {
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-void AppendPercent(std::string& out, unsigned char c) { out += {'%', kHex[c >> 4], kHex[c & 15]}; }
 
 // Stricter than a page's link to a disk name: the link may stand bare in a url() or an
 // unquoted attribute, and its first part must not read as a scheme.
@@ -39,7 +36,7 @@ std::string Escaped(std::string_view text, LinkContext context) {
   for (unsigned char c : text) {
     if (c <= 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '(' ||
         c == ')')
-      AppendPercent(out, c);
+      AppendPercentEscape(out, c);
     else if (c == '&' && context == LinkContext::HtmlAttribute)
       out += "&amp;";
     else
@@ -53,8 +50,7 @@ std::string Escaped(std::string_view text, LinkContext context) {
 std::string RelativeLink(const std::string& fromFile, const std::string& toFile) {
   std::vector<std::string> from = Components(fromFile), to = Components(toFile);
   size_t common = 0;
-  while (common + 1 < from.size() && common + 1 < to.size() && from[common] == to[common])
-    ++common;
+  while (common + 1 < from.size() && common + 1 < to.size() && from[common] == to[common]) ++common;
   std::string link;
   for (size_t i = common; i + 1 < from.size(); ++i) link += "../";
   for (size_t i = common; i < to.size(); ++i) {
@@ -63,7 +59,7 @@ std::string RelativeLink(const std::string& fromFile, const std::string& toFile)
       if (KeptInPath(c))
         link += static_cast<char>(c);
       else
-        AppendPercent(link, c);
+        AppendPercentEscape(link, c);
     }
   }
   return link;
@@ -76,8 +72,9 @@ bool RewriteDocument(const SavedDocument& document,
   std::vector<const RecordedLink*> links;
   links.reserve(document.links.size());
   for (const RecordedLink& link : document.links) links.push_back(&link);
-  std::stable_sort(links.begin(), links.end(),
-                   [](const RecordedLink* a, const RecordedLink* b) { return a->offset < b->offset; });
+  std::stable_sort(links.begin(), links.end(), [](const RecordedLink* a, const RecordedLink* b) {
+    return a->offset < b->offset;
+  });
   std::string out;
   out.reserve(text->size() + text->size() / 8);
   size_t copied = 0;
@@ -89,7 +86,8 @@ bool RewriteDocument(const SavedDocument& document,
       out += RelativeLink(document.path, local);
     else
       out += Escaped(link->target, link->context);
-    if (!link->fragment.empty() && !link->base) (out += '#') += Escaped(link->fragment, link->context);
+    if (!link->fragment.empty() && !link->base)
+      (out += '#') += Escaped(link->fragment, link->context);
     copied = link->offset + link->length;
   }
   out.append(*text, copied);

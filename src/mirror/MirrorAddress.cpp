@@ -1,5 +1,7 @@
 #include "mirror/MirrorAddress.h"
 
+#include "platform/PercentEscape.h"
+
 namespace zanbo::mirror {
 namespace {
 
@@ -15,10 +17,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 void AppendEncoded(std::string& out, std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
   for (unsigned char c : text) {
     if (IsBlankOrControl(c))
-      out += {'%', kHex[c >> 4], kHex[c & 15]};
+      AppendPercentEscape(out, c);
     else
       out += static_cast<char>(c);
   }
@@ -160,7 +161,8 @@ bool ResolveAddress(std::string_view base, std::string_view rawLink, std::string
     std::string_view after = std::string_view(link).substr(scheme.size() + 1);
     // "http:page.htm" on an http page is a relative link, as browsers read it.
     if (after.starts_with("//") || lower != parts.scheme)
-      target = lower + ":" + std::string(after.starts_with("//") ? after : "//" + std::string(after));
+      target =
+          lower + ":" + std::string(after.starts_with("//") ? after : "//" + std::string(after));
     else
       link = std::string(after);
   }

@@ -71,8 +71,7 @@ int MirrorPageJob::Run() {
       MakeFolderTree(g_saveRoot + "/" + g_siteFolder);
     });
   }
-  AppendLog(task_.owner, Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n"),
-            LogPane::Download);
+  AppendLog(task_.owner, Gbk("\r\n开始：") + address_ + Gbk("\r\n连接中……\r\n"), LogPane::Download);
   // Reached under another spelling, as a redirect or as a resource: once per run.
   if (!run_->ClaimFetch(canonical_)) {
     AppendLog(task_.owner, AlreadyFetchedLine() + address_, LogPane::Download);

@@ -168,8 +168,8 @@ std::vector<RecordedLink> ResolveLinks(const std::vector<FoundLink>& found, std:
     if (!ResolveAddress(base, link.value, &absolute, &fragment)) continue;
     std::vector<std::string>* list = link.role == LinkRole::Page ? pages : resources;
     if (list) list->push_back(absolute);
-    recorded.push_back({link.offset, link.length, std::move(absolute), std::move(fragment),
-                        link.context, false});
+    recorded.push_back(
+        {link.offset, link.length, std::move(absolute), std::move(fragment), link.context, false});
   }
   return recorded;
 }

@@ -14,7 +14,7 @@ namespace zanbo {
 class GrabberWindow;
 class HttpFile;
 struct HttpRequest;
-}
+}  // namespace zanbo
 
 namespace zanbo::mirror {
 

@@ -7,16 +7,11 @@
 #include "mirror/HtmlLinks.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
+#include "platform/PercentEscape.h"
 #include "platform/TextFile.h"
 
 namespace zanbo::mirror {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = static_cast<char>(c | 0x20);
-  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
 
 // A link that a browser reads as a file beside the page: no scheme, not "//host", not a
 // bare fragment or empty.
@@ -40,8 +35,8 @@ std::string NativeTarget(const std::string& nativeFolder, std::string_view link)
   path += '/';
   for (size_t i = 0; i < link.size(); ++i) {
     int high, low;
-    if (link[i] == '%' && i + 2 < link.size() && (high = HexValue(link[i + 1])) >= 0 &&
-        (low = HexValue(link[i + 2])) >= 0) {
+    if (link[i] == '%' && i + 2 < link.size() && (high = HexDigitValue(link[i + 1])) >= 0 &&
+        (low = HexDigitValue(link[i + 2])) >= 0) {
       path += static_cast<char>(high * 16 + low);
       i += 2;
     } else {
@@ -62,7 +57,8 @@ OfflineFigures CheckOffline(const std::vector<CheckedDocument>& documents,
     if (document.page) ++figures.pages;
     std::string native = NativePath(document.path);
     std::string folder = native.substr(0, native.rfind('/'));
-    for (const FoundLink& link : document.page ? FindHtmlLinks(*text) : FindStylesheetLinks(*text)) {
+    for (const FoundLink& link :
+         document.page ? FindHtmlLinks(*text) : FindStylesheetLinks(*text)) {
       if (link.role == LinkRole::Base) continue;
       std::string value = Trimmed(link.value);
       if (!IsLocal(value)) continue;

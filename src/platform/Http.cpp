@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/PercentEscape.h"
 #include "platform/Thread.h"
 
 namespace zanbo {
@@ -73,14 +74,11 @@ void InitCurlOnce() {
 // curl refuses spaces and control bytes in an address, and GBK bytes must reach the server
 // the way a browser sends them.
 std::string EncodeUrl(std::string_view url) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(url.size());
   for (unsigned char c : url) {
     if (c <= 0x20 || c >= 0x7F) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      AppendPercentEscape(out, c);
     } else {
       out += static_cast<char>(c);
     }
