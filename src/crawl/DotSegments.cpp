@@ -7,13 +7,10 @@
 
 namespace zanbo {
 
-void RemoveDotSegments(char* address) {
-  if (!address) return;
-  int scheme = StartsWithAny(address, patterns::kSchemesList);
-  if (scheme < 7) return;
-  char* path = address + scheme + std::strcspn(address + scheme, "/?#");
-  if (*path != '/') return;
-  char* pathEnd = path + std::strcspn(path, "?#");
+namespace {
+
+// Collapses the path in [path, pathEnd), which begins with "/", in place; returns its new end.
+char* CollapseDotSegments(char* path, char* pathEnd) {
   // Segments are copied down to out; a ".." drops the last one copied. Both ends only move
   // forward except for that drop, so the pass stays linear.
   char* out = path;
@@ -37,7 +34,27 @@ void RemoveDotSegments(char* address) {
     in = next;
   }
   if (out == path) *out++ = '/';
+  return out;
+}
+
+}  // namespace
+
+void RemoveDotSegments(char* address) {
+  if (!address) return;
+  int scheme = StartsWithAny(address, patterns::kSchemesList);
+  if (scheme < 7) return;
+  char* path = address + scheme + std::strcspn(address + scheme, "/?#");
+  if (*path != '/') return;
+  char* pathEnd = path + std::strcspn(path, "?#");
+  char* out = CollapseDotSegments(path, pathEnd);
   if (out != pathEnd) std::memmove(out, pathEnd, std::strlen(pathEnd) + 1);
+}
+
+std::string WithoutDotSegments(std::string_view path) {
+  std::string out(path);
+  if (out.empty() || out[0] != '/') return out;
+  out.resize(CollapseDotSegments(out.data(), out.data() + out.size()) - out.data());
+  return out;
 }
 
 }  // namespace zanbo

@@ -2,6 +2,9 @@
 // 3986, 5.2.4), so links that climb down and back up a tree name the page they reach.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace zanbo {
 
 // Removes the dot segments of the path of an http:// or https:// address held in a
@@ -9,5 +12,9 @@ namespace zanbo {
 // address of another form is left alone. A ".." at the root stays at the root. Linear in
 // the address's length.
 void RemoveDotSegments(char* address);
+
+// The same for an address's path alone ("/a/./b/../c" gives "/a/c"); a path that does not
+// begin with "/" is returned as it is.
+std::string WithoutDotSegments(std::string_view path);
 
 }  // namespace zanbo

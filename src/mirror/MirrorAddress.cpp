@@ -1,5 +1,6 @@
 #include "mirror/MirrorAddress.h"
 
+#include "crawl/DotSegments.h"
 #include "platform/PercentEscape.h"
 
 namespace zanbo::mirror {
@@ -53,11 +54,6 @@ std::string_view SchemeOf(std::string_view link) {
   return {};
 }
 
-void PopLastSegment(std::string& out) {
-  size_t slash = out.rfind('/');
-  out.erase(slash == std::string::npos ? 0 : slash);
-}
-
 }  // namespace
 
 bool SplitAddress(std::string_view address, AddressParts* parts) {
@@ -89,7 +85,7 @@ bool SplitAddress(std::string_view address, AddressParts* parts) {
   std::string_view path = rest.substr(0, query);
   parts->hasQuery = query != std::string_view::npos;
   parts->query = parts->hasQuery ? std::string(rest.substr(query + 1)) : std::string();
-  parts->path = path.empty() ? "/" : RemoveDotSegments(path);
+  parts->path = path.empty() ? "/" : WithoutDotSegments(path);
   if (parts->path.empty() || parts->path[0] != '/') parts->path.insert(0, 1, '/');
   return true;
 }
@@ -103,41 +99,6 @@ std::string CanonicalAddress(std::string_view address) {
   if (parts.hasQuery) {
     out += '?';
     AppendEncoded(out, parts.query);
-  }
-  return out;
-}
-
-std::string RemoveDotSegments(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  size_t i = 0;
-  const size_t n = path.size();
-  while (i < n) {
-    std::string_view rest = path.substr(i);
-    if (rest.starts_with("../")) {
-      i += 3;
-    } else if (rest.starts_with("./")) {
-      i += 2;
-    } else if (rest.starts_with("/./")) {
-      i += 2;
-    } else if (rest == "/.") {
-      out += '/';
-      i = n;
-    } else if (rest.starts_with("/../")) {
-      PopLastSegment(out);
-      i += 3;
-    } else if (rest == "/..") {
-      PopLastSegment(out);
-      out += '/';
-      i = n;
-    } else if (rest == "." || rest == "..") {
-      i = n;
-    } else {
-      size_t next = path.find('/', i + (rest[0] == '/' ? 1 : 0));
-      if (next == std::string_view::npos) next = n;
-      out.append(path, i, next - i);
-      i = next;
-    }
   }
   return out;
 }

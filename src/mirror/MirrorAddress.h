@@ -24,9 +24,6 @@ bool SplitAddress(std::string_view address, AddressParts* parts);
 // "\" read as "/", blanks and control bytes percent-encoded. Empty when it is not http(s).
 std::string CanonicalAddress(std::string_view address);
 
-// RFC 3986's remove_dot_segments.
-std::string RemoveDotSegments(std::string_view path);
-
 // Resolves a link (as a browser reads it: surrounding blanks and inner line breaks ignored)
 // against an absolute base address. The result is canonical, its fragment (without "#")
 // given apart. False when the link leads to no http(s) address (mailto:, javascript:,
