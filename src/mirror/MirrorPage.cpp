@@ -134,7 +134,7 @@ bool MirrorPageJob::SavePage(const std::string& page) {
   for (std::string& resource : found)
     if (WantedResource(task_, resource)) resources.push_back(std::move(resource));
   run_->QueueResources(resources);
-  // Pages of the site, each once: the Parts' substring test would also drop links to the
+  // Pages of the site, each once: the other layouts' substring test would also drop links to the
   // folders above a page, which the mirror wants.
   if (FollowsLinks()) {
     std::erase_if(pageLinks, [this](const std::string& link) {
