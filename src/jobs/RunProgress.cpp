@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "crawl/CrawlState.h"
+#include "mirror/MirrorRun.h"
 #include "platform/Clock.h"
 
 namespace zanbo {
@@ -66,6 +67,9 @@ ProgressFigures RunProgress::Sample(int64_t steadyMs) {
 
   const QueueTally::Counts queue = queue_.Read(g_queuePath, g_queueOffset);
   f.pagesQueued = queue.total - queue.taken;
+  // A mirror run keeps its pages in memory, not in the queue file.
+  if (std::shared_ptr<mirror::MirrorRun> run = mirror::CurrentMirrorRun())
+    f.pagesQueued += run->PagesWaiting();
   if (g_queueMode == 1 && queue.total > 0) {
     f.batchIndex = std::clamp(queue.taken, 1, queue.total);
     f.batchCount = queue.total;

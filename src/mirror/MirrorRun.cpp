@@ -85,8 +85,10 @@ void MirrorRun::QueuePages(const std::vector<std::string>& addresses, int depth)
   std::lock_guard lock(mutex_);
   if (stopped_) return;
   for (const std::string& address : addresses)
-    if (!fetched_.count(address) && queued_.insert(address).second)
+    if (!fetched_.count(address) && queued_.insert(address).second) {
       pending_.push_back({address, depth});
+      if (depth >= 0) ++pagesWaiting_;
+    }
 }
 
 bool MirrorRun::ClaimDispatcher() {
@@ -103,6 +105,7 @@ bool MirrorRun::NextQueued(std::string* address, int* pageDepth) {
     return false;
   }
   const Pending& next = pending_[handedOut_++];
+  if (next.pageDepth >= 0) --pagesWaiting_;
   *address = next.address;
   *pageDepth = next.pageDepth;
   return true;

@@ -4,10 +4,11 @@
 // its own reference, so an abandoned thread never touches a finished run's memory.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,6 +63,8 @@ class MirrorRun {
   void ReleaseDispatcher();
   // After a stop nothing more is queued or handed out.
   void StopQueueing();
+  // Pages queued and not yet handed to a slot, for the progress line (no lock).
+  int PagesWaiting() const { return pagesWaiting_.load(std::memory_order_relaxed); }
 
   // Rewrites every saved page and stylesheet, then checks the saved copy; once per run
   // (later calls give nothing). The report, with the broken links, goes to 离线检查.txt in
@@ -89,6 +92,7 @@ class MirrorRun {
   std::unordered_set<std::string> queued_;
   bool stopped_ = false;
   size_t handedOut_ = 0;
+  std::atomic<int> pagesWaiting_{0};
   bool dispatcherRunning_ = false;
   bool finished_ = false;
 };

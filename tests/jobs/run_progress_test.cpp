@@ -5,6 +5,7 @@
 #include <string>
 
 #include "crawl/CrawlState.h"
+#include "mirror/MirrorRun.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "support/CrawlFixture.h"
@@ -59,6 +60,23 @@ TEST_F(RunProgressTest, CountsTheQueueFileAsItGrowsAndStartsOverWhenItGoes) {
   EXPECT_EQ(progress.Sample(1500).pagesQueued, 0);
   ASSERT_TRUE(WriteWholeFile(g_queuePath, b));
   EXPECT_EQ(progress.Sample(2000).pagesQueued, 1);
+}
+
+// A mirror run keeps its waiting pages in memory; its resources are files, not pages.
+TEST_F(RunProgressTest, AMirrorRunCountsThePagesWaitingForASlot) {
+  RunProgress progress;
+  progress.Restart();
+  mirror::BeginMirrorRun(g_saveRoot);
+  std::shared_ptr<mirror::MirrorRun> run = mirror::CurrentMirrorRun();
+  run->QueuePages({"http://h/a.html", "http://h/b.html"}, 1);
+  run->QueueResources({"http://h/p.png"});
+  EXPECT_EQ(progress.Sample(0).pagesQueued, 2);
+  std::string address;
+  int depth = 0;
+  ASSERT_TRUE(run->NextQueued(&address, &depth));
+  EXPECT_EQ(progress.Sample(500).pagesQueued, 1);
+  mirror::TakeMirrorRun();
+  EXPECT_EQ(progress.Sample(1000).pagesQueued, 0);
 }
 
 TEST_F(RunProgressTest, ABatchRunShowsWhichAddressOfHowMany) {
