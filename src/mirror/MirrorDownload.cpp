@@ -100,6 +100,7 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
   const std::string target = run->AssignPath(address, html);
   if (target.empty()) return 0;
   bool saved;
+  int writeError = 0;
   std::vector<std::string> resources;
   SavedDocument document{target, false, {}};
   if (stylesheet) {
@@ -107,7 +108,7 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
       ReportBrokenRead(*remote, owner, "文件下载", address);
       return 0;
     }
-    saved = SaveWhole(body, target);
+    saved = SaveWhole(body, target, writeError);
     if (saved) {
       std::vector<std::string> found;
       // A stylesheet's links are its own: resolved against its address, not the page's.
@@ -118,10 +119,10 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
         if (WantedResource(g_task, resource)) resources.push_back(std::move(resource));
     }
   } else {
-    saved = SaveStream(*remote, slot, body, target);
+    saved = SaveStream(*remote, slot, body, target, writeError);
   }
   if (!saved) {
-    RunEffect([] { ++g_filesFailed; });
+    ReportFailedSave(writeError, remote.get(), owner, false, address, target);
     return 0;
   }
   RunEffect([&] {

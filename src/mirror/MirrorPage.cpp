@@ -114,7 +114,12 @@ int MirrorPageJob::SaveOther(HttpFile& remote, const std::string& first) {
   int n = StartsWithAny(address_.c_str(), patterns::kSchemesList);
   AppendLog(task_.owner, Gbk("正在下载：") + address_.substr(n > 0 ? n : 0), LogPane::Download);
   std::string target = run_->AssignPath(canonical_, false);
-  if (target.empty() || !SaveStream(remote, slot_, first, target)) return 0;
+  if (target.empty()) return 0;
+  int writeError = 0;
+  if (!SaveStream(remote, slot_, first, target, writeError)) {
+    ReportFailedSave(writeError, &remote, task_.owner, false, address_, target);
+    return 0;
+  }
   bool counted = RunEffect([&] {
     run_->MarkSaved(canonical_);
     ++g_filesSaved;
@@ -150,7 +155,12 @@ bool MirrorPageJob::SavePage(const std::string& page) {
   if (task_.wantText == 1) MakeFolderTree(TextFolderPath());
   if (task_.wantPage != 1) return true;
   document.path = run_->AssignPath(canonical_, true);
-  if (document.path.empty() || !SaveWhole(page, document.path)) return false;
+  if (document.path.empty()) return false;
+  int writeError = 0;
+  if (!SaveWhole(page, document.path, writeError)) {
+    ReportFailedSave(writeError, nullptr, task_.owner, true, address_, document.path);
+    return false;
+  }
   run_->MarkSaved(canonical_);
   run_->AddRedirect(finalAddress_, canonical_);
   std::string path = document.path;

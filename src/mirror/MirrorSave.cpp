@@ -1,5 +1,7 @@
 #include "mirror/MirrorSave.h"
 
+#include <cerrno>
+
 #include "crawl/BusyStamp.h"
 #include "crawl/FailureReport.h"
 #include "crawl/ResourceDownloader.h"
@@ -29,6 +31,9 @@ std::string ExtensionOf(const std::string& address) {
   size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? "" : LowerAscii(name.substr(dot + 1));
 }
+
+// A failed local step whose call left no errno still fails with a reason.
+int LastError() { return errno ? errno : EIO; }
 
 bool MakeParentFolder(const std::string& target) {
   size_t slash = target.rfind('/');
@@ -95,13 +100,18 @@ bool ReadRest(HttpFile& remote, ThreadSlot& slot, std::string& body, size_t limi
 }
 
 bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
-                const std::string& target) {
+                const std::string& target, int& writeError) {
+  writeError = 0;
   std::string partial;
   File file;
   RunEffect([&] {
-    if (!MakeParentFolder(target)) return;
+    if (!MakeParentFolder(target)) {
+      writeError = LastError();
+      return;
+    }
     partial = PartialPath(target);
     file = File(partial, File::Mode::Write, false);
+    if (!file.IsOpen()) writeError = LastError();
   });
   if (!file.IsOpen()) return false;
   bool whole = true;
@@ -109,7 +119,10 @@ bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
   for (;;) {
     if (!chunk.empty()) {
       bool written = false;
-      RunEffect([&] { written = file.Write(chunk) == chunk.size() && file.Flush(); });
+      RunEffect([&] {
+        written = file.Write(chunk) == chunk.size() && file.Flush();
+        if (!written) writeError = LastError();
+      });
       if (!written) {
         whole = false;
         break;
@@ -127,24 +140,45 @@ bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
     }
     chunk.resize(got);
   }
-  whole = file.Close() && whole;
+  if (!file.Close() && whole) {
+    whole = false;
+    writeError = LastError();
+  }
   bool renamed = false;
-  RunEffect([&] { renamed = whole && RenamePath(partial, target); });
+  RunEffect([&] {
+    renamed = whole && RenamePath(partial, target);
+    if (whole && !renamed) writeError = LastError();
+  });
   if (!renamed) RemoveFile(partial);
   return renamed;
 }
 
-bool SaveWhole(std::string_view content, const std::string& target) {
+bool SaveWhole(std::string_view content, const std::string& target, int& writeError) {
+  writeError = 0;
   bool saved = false;
   RunEffect([&] {
-    if (!MakeParentFolder(target)) return;
+    if (!MakeParentFolder(target)) {
+      writeError = LastError();
+      return;
+    }
     std::string partial = PartialPath(target);
     File file(partial, File::Mode::Write, false);
     bool whole = file.IsOpen() && file.Write(content) == content.size() && file.Close();
     saved = whole && RenamePath(partial, target);
-    if (!saved) RemoveFile(partial);
+    if (!saved) {
+      writeError = LastError();
+      RemoveFile(partial);
+    }
   });
   return saved;
+}
+
+void ReportFailedSave(int writeError, const HttpFile* remote, GrabberWindow* owner, bool page,
+                      const std::string& address, const std::string& target) {
+  if (writeError)
+    ReportFailure(owner, page ? "网页保存" : "文件保存", WriteFailure(writeError), target);
+  else if (remote)
+    ReportBrokenRead(*remote, owner, page ? "网页下载" : "文件下载", address);
 }
 
 std::vector<RecordedLink> ResolveLinks(const std::vector<FoundLink>& found, std::string base,

@@ -39,11 +39,16 @@ void ReportBrokenRead(const HttpFile& remote, GrabberWindow* owner, const char* 
 bool ReadRest(HttpFile& remote, ThreadSlot& slot, std::string& body, size_t limit);
 
 // Writes the bytes already read and then the rest of the body to a partial file that takes
-// target's name once it is whole. False when anything failed; nothing is left then.
+// target's name once it is whole. False when anything failed; nothing is left then, and
+// writeError holds the errno of the local step that failed (0: the body broke off).
 bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
-                const std::string& target);
+                const std::string& target, int& writeError);
 // Writes content as target the same way.
-bool SaveWhole(std::string_view content, const std::string& target);
+bool SaveWhole(std::string_view content, const std::string& target, int& writeError);
+// After a failed save: a write error is logged and counted as whatUtf8's failure of target
+// (a full or read-only save folder halts the run), a broken body as the download's failure.
+void ReportFailedSave(int writeError, const HttpFile* remote, GrabberWindow* owner, bool page,
+                      const std::string& address, const std::string& target);
 
 // The links found in a saved document resolved against base (a <base href> of a page
 // moves it), as the run records them; the page links and resource addresses among them are

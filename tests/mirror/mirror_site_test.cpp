@@ -2,6 +2,7 @@
 // each file goes, how each link is rewritten, what the offline check counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "support/CrawlFixture.h"
 #include "support/CrawlJob.h"
 #include "support/FakeWindow.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestServer.h"
 
 namespace zanbo {
@@ -213,6 +215,28 @@ TEST_F(MirrorSiteTest, PagesFetchedAtOnceInTheSlotsAreEachFetchedOnce) {
       EXPECT_EQ(server_.RequestCount(folder + name), 1) << name;
       EXPECT_EQ(Saved(folder.substr(1) + name).find("href=\"0.html\""), 3u) << name;
     }
+  }
+}
+
+// A save folder that takes no more files fails the file with its reason and halts the run,
+// as in the other layouts; nothing cut is left under a name.
+TEST_F(MirrorSiteTest, ASaveFolderThatTakesNoMoreFilesHaltsTheRunWithItsReason) {
+  server_.Add("/heavy.html", {.body = "<img src=\"img/heavy.png\"><a href=\"docs/a.html\">a</a>"});
+  server_.Add("/img/heavy.png", {.contentType = "image/png", .body = std::string(20000, 'p')});
+  {
+    test::FileSizeLimit full(8192);
+    RunMirror(1, "/heavy.html");
+  }
+  auto lines = window_.PaneLines(LogPane::Download);
+  auto count = [&](const std::string& prefix) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.starts_with(Gbk(prefix)); });
+  };
+  EXPECT_EQ(count("文件保存失败（无法写入：超出文件大小限制）："), 1);
+  EXPECT_EQ(count("保存目录无法写入，下载已停止。"), 1);
+  for (const auto& entry : fs::recursive_directory_iterator(NativePath(dir_ / "save"))) {
+    std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name == "heavy.png" || name.ends_with(".part")) << name;
   }
 }
 
