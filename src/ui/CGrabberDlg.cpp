@@ -16,7 +16,9 @@
 #include <QStatusBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "jobs/RunProgress.h"
 #include "persist/DataPaths.h"
 #include "persist/History.h"
 #include "persist/SettingsRecord.h"
@@ -192,8 +194,16 @@ void CGrabberDlg::CreateStatusBar() {
   m_statusBar = new StatusBarParts(m_client, {100, 600});
   for (int part = 0; part < 3; ++part) m_statusParts[part] = m_statusBar->Part(part);
   m_statusParts[2]->setText(QStringLiteral("欢迎访问Zanbo工作室网站：") + MakerSiteAddress());
-  // At the smallest window the welcome line would be cut off at part 1's fixed edge.
-  m_statusBar->SetLastPartMinimum(m_statusParts[2]->sizeHint().width());
+  // At the smallest window the welcome line, or a long run's progress line, would be cut off
+  // at part 1's fixed edge.
+  QLabel* last = m_statusParts[2];
+  const QString longRun = QString::fromStdString(
+      ProgressText({.pagesDone = 9999, .pagesQueued = 9999, .filesSaved = 99999,
+                    .filesFailed = 99, .bytes = 999LL << 20, .bytesPerSecond = 99LL << 20,
+                    .seconds = 99 * 60 + 59}));
+  const int frame = last->sizeHint().width() - last->fontMetrics().horizontalAdvance(last->text());
+  m_statusBar->SetLastPartMinimum(
+      std::max(last->sizeHint().width(), last->fontMetrics().horizontalAdvance(longRun) + frame));
   m_statusBar->setGeometry(0, m_client->height() - 20, m_client->width() - 2, 20);
   LayOutControls(m_client->size());
 }

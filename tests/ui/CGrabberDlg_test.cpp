@@ -699,6 +699,9 @@ class CGrabberDlgTest : public QObject {
     QVERIFY(welcome->width() >= welcome->sizeHint().width());
     QCOMPARE(part1->geometry().right() + 1, welcome->geometry().left());
     QCOMPARE(welcome->geometry().right() + 1, welcome->parentWidget()->width());
+    // Nor is a run's progress line, which takes the part during a run.
+    welcome->setText(QStringLiteral("网页 120/870 · 文件 3400（失败 2） · 18.4 MB · 2.1 MB/s · 10:42"));
+    QVERIFY(welcome->width() >= welcome->sizeHint().width());
     // The status bar ends at the client's bottom edge: no strip below it.
     QCOMPARE(welcome->parentWidget()->geometry().bottom() + 1,
              welcome->parentWidget()->parentWidget()->height());

@@ -90,7 +90,8 @@ class MainWindowFixture {
   // Runs the window's start-up; shown (offscreen) so that its layout runs.
   // Without a notification area unless told otherwise, as on the offscreen platform.
   CGrabberDlg& Open(int toolbarBitmap = 133, bool notificationArea = false) {
-    CGrabberDlg::Services services{&floatWnd, &browser, &prompts, &desktop};
+    CGrabberDlg::Services services{
+        .floatWnd = &floatWnd, .browser = &browser, .prompts = &prompts, .desktop = &desktop};
     services.toolbarNormalBitmap = toolbarBitmap;
     services.notificationArea = notificationArea;
     window = std::make_unique<CGrabberDlg>(services);
