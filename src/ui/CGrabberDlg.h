@@ -62,7 +62,7 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
     int toolbarNormalBitmap = 133;
     int toolbarHotBitmap = 134;
     // Whether the desktop has a notification area for the tray icon; unset: ask it.
-    std::optional<bool> notificationArea;
+    std::optional<bool> notificationArea = std::nullopt;
   };
 
   // The companions must outlive the window.
