@@ -89,7 +89,7 @@ void HistoryKeepsOrder(std::string_view bytes) {
   test::FakeWindow window;
   window.QueueAnswer(true);
   g_repeatCount = kNoSchedule;
-  FUZZ_CHECK(RecordHistory(window, address, nullptr));
+  FUZZ_CHECK(RecordHistory(window, address, StartedBy::User, nullptr));
   std::vector<std::string> after = HistoryEntries();
   FUZZ_CHECK(!after.empty() && after[0] == address);
   FUZZ_CHECK(after.size() <= static_cast<size_t>(kHistoryMaxEntries));
