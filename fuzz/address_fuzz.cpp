@@ -11,6 +11,7 @@
 #include "crawl/Address.h"
 #include "crawl/AddressSpelling.h"
 #include "crawl/CrawlState.h"
+#include "crawl/DotSegments.h"
 
 namespace {
 
@@ -37,10 +38,25 @@ std::string Cut(std::string s) {
 
 bool Terminated(const char* field, size_t width) { return strnlen(field, width) < width; }
 
+// A scheme other than http and https: a letter, then letters, digits, "+", "-" or ".", then ":".
+bool NamesOtherSchemeReference(const std::string& link) {
+  if (link.empty() || !std::isalpha(static_cast<unsigned char>(link[0]))) return false;
+  size_t colon = 1;
+  while (colon < link.size() &&
+         (std::isalnum(static_cast<unsigned char>(link[colon])) || std::strchr("+-.", link[colon])))
+    ++colon;
+  if (colon == link.size() || link[colon] != ':') return false;
+  std::string scheme = link.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme != "http" && scheme != "https";
+}
+
 // Where a relative link lands: the host for "/...", else the base folder; without address
-// parts, behind the scheme of the page ("https://" only when more follows it).
-std::string ReferenceResolve(const std::string& link, const std::string& page) {
-  if (HasScheme(link)) return Cut(link);
+// parts, behind the scheme of the page ("https://" only when more follows it). A link of
+// another scheme stays as it is when the caller keeps those.
+std::string ReferenceResolve(const std::string& link, const std::string& page,
+                             bool keepsOtherSchemes) {
+  if (HasScheme(link) || (keepsOtherSchemes && NamesOtherSchemeReference(link))) return Cut(link);
   bool https = StartsWithNoCase(page, "https://") && page.size() > 8;
   if (!*g_hostUrl) return Cut((https ? "https://" : "http://") + link);
   if (!link.empty() && link[0] == '/') return Cut(g_hostUrl + link);
@@ -62,11 +78,13 @@ std::string ReferenceFolderName(std::string_view address) {
   return out.empty() ? "unknown" : out;
 }
 
-// The address as spelled in its field; the reference leaves spelling out.
+// The address as spelled in its field, without dot segments; the reference leaves both out
+// (the dot-segment pass has its own table of cases in the tests).
 std::string Spelled(const std::string& address, RawBytes raw) {
   char field[kUrlSize];
   CopyField(field, kUrlSize, address.c_str());
   SpellAddressInPlace(field, kUrlSize, raw);
+  RemoveDotSegments(field);
   return field;
 }
 
@@ -107,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memset(out, 'x', sizeof out);
   ResolveLink(link.c_str(), page.c_str(), out);
   FUZZ_CHECK(Terminated(out, kUrlSize));
-  FUZZ_CHECK(out == Spelled(ReferenceResolve(link, page), RawBytes::AsWritten));
+  FUZZ_CHECK(out == Spelled(ReferenceResolve(link, page, true), RawBytes::AsWritten));
   CheckSpelling(out);
 
   char buf[kUrlSize] = {};
@@ -121,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(normal == !cleaned.empty());
   // A typed address is completed as a link of the current page, over plain http.
   if (normal) {
-    FUZZ_CHECK(buf == Spelled(ReferenceResolve(cleaned, "http://"), RawBytes::EngineText));
+    FUZZ_CHECK(buf == Spelled(ReferenceResolve(cleaned, "http://", false), RawBytes::EngineText));
     CheckSpelling(buf);
   }
 

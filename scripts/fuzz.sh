@@ -14,7 +14,7 @@ mkdir -p "$build/findings"
 # The harnesses write their data files in a temporary folder: in memory, the file syncs
 # of the data-file writers cost nothing.
 [[ -d /dev/shm ]] && export TMPDIR=/dev/shm
-for name in scanners_fuzz address_fuzz gbk_fuzz data_files_fuzz; do
+for name in scanners_fuzz address_fuzz gbk_fuzz data_files_fuzz mirror_fuzz; do
   mkdir -p "$build/corpus/$name"
   "$build/fuzz/$name" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=8192 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$name-" "$build/corpus/$name" "fuzz/corpus/$name"
