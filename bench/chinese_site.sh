@@ -11,6 +11,7 @@
 #                                                # a folder of your own instead of the site
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/loopback_nginx.sh
 port=${PORT:-8119}
 depth=${DEPTH:-1}
 cli=${ZANBO_CLI:-build/src/cli/zanbo-cli}
@@ -54,27 +55,7 @@ head -c 2000 /dev/urandom >"$site/$(gbk 画).gif"
 
 chmod -R a+rX "$work"
 # --- nginx on loopback ------------------------------------------------------------------
-mkdir -p "$work/nginx/logs"
-cat >"$work/nginx/nginx.conf" <<CONF
-daemon off;
-worker_processes 1;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/logs/error.log;
-events { worker_connections 64; }
-http {
-  include /etc/nginx/mime.types;
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  access_log $work/nginx/logs/access.log;
-  server { listen 127.0.0.1:$port; root ${SITE_DIR:-$site}; index index.html; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-nginx_pid=$!
-for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
+start_loopback_nginx "$work" "$port" "${SITE_DIR:-$site}" "$work/nginx/logs/access.log"
 url="http://127.0.0.1:$port/${START:-}"
 
 # --- the copies ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #   SERVE_ONLY=1 bash bench/cli_vs_wget.sh   # serves the site until interrupted (profiling)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/loopback_nginx.sh
 runs=${RUNS:-3}
 cli=${ZANBO_CLI:-build/src/cli/zanbo-cli}
 for tool in nginx wget wget2; do
@@ -79,32 +80,7 @@ echo "site: $pages pages, $(find "$site" -type f | wc -l) files, $(du -sh "$site
 
 # --- nginx on loopback --------------------------------------------------------------------
 port=${PORT:-$((20000 + RANDOM % 20000))}
-mkdir -p "$work/nginx/logs"
-cat >"$work/nginx/nginx.conf" <<CONF
-daemon off;
-user root;
-worker_processes 2;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/logs/error.log;
-events { worker_connections 256; }
-http {
-  access_log off;
-  include /etc/nginx/mime.types;
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  sendfile on;
-  server { listen 127.0.0.1:$port; root $site; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-nginx_pid=$!
-for _ in $(seq 50); do
-  wget -q -O /dev/null "http://127.0.0.1:$port/${START:-index.html}" && break
-  sleep 0.1
-done
+start_loopback_nginx "$work" "$port" "$site"
 url="http://127.0.0.1:$port/${START:-index.html}"
 if [[ -n ${SERVE_ONLY:-} ]]; then
   echo "serving $url"

@@ -7,6 +7,7 @@
 #   KEEP=1 ...   # keeps the saved copy and the logs, and says where
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/loopback_nginx.sh
 depth=${DEPTH:-2}
 port=${PORT:-8118}
 cli=${ZANBO_CLI:-build/src/cli/zanbo-cli}
@@ -21,31 +22,7 @@ cleanup() {
   if [[ -n ${KEEP:-} ]]; then echo "kept: $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
-mkdir -p "$work/nginx/logs"
-cat >"$work/nginx/nginx.conf" <<CONF
-daemon off;
-user root;
-worker_processes 2;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/logs/error.log;
-events { worker_connections 256; }
-http {
-  access_log off;
-  include /etc/nginx/mime.types;
-  client_body_temp_path $work/nginx/body;
-  proxy_temp_path $work/nginx/proxy;
-  fastcgi_temp_path $work/nginx/fastcgi;
-  uwsgi_temp_path $work/nginx/uwsgi;
-  scgi_temp_path $work/nginx/scgi;
-  server { listen 127.0.0.1:$port; root $docs; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-nginx_pid=$!
-for _ in $(seq 50); do
-  curl -sf -o /dev/null "http://127.0.0.1:$port/index.html" && break
-  sleep 0.1
-done
+start_loopback_nginx "$work" "$port" "$docs"
 
 set +e
 "$cli" -l "$depth" -v -P "$work/save" "http://127.0.0.1:$port/index.html" >"$work/log.txt" 2>"$work/err.txt"
