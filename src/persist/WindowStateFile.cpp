@@ -80,6 +80,10 @@ WindowRestore LoadWindowState(ScreenSize screen) {
 }
 
 bool SaveWindowState(const WindowSnapshot& snapshot) {
+  return WriteWindowStateFile(TakeWindowState(snapshot));
+}
+
+std::string TakeWindowState(const WindowSnapshot& snapshot) {
   WindowState& s = g_windowState;
   std::memset(s.address, 0, kSavedAddressSize);
   std::memcpy(s.address, snapshot.address.data(),
@@ -100,7 +104,11 @@ bool SaveWindowState(const WindowSnapshot& snapshot) {
   s.timedStarted = g_timedStarted ? 1 : 0;
   s.repeatInterval = g_repeatInterval;
   s.repeatCount = g_repeatCount;
-  return ReplaceFileAtomically(g_configPath, EncodeWindowState(s) + EncodeOwnSettings(), true);
+  return EncodeWindowState(s) + EncodeOwnSettings();
+}
+
+bool WriteWindowStateFile(std::string_view bytes) {
+  return ReplaceFileAtomically(g_configPath, bytes, true);
 }
 
 }  // namespace zanbo

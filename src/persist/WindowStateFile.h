@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "persist/WindowState.h"
 
@@ -73,5 +74,9 @@ struct WindowSnapshot {
 // within the limits, else the stored ones stay) and replaces config.ini, our own settings
 // after the record. False when the file could not be written; nothing is reported to the user.
 bool SaveWindowState(const WindowSnapshot& snapshot);
+// The two halves, for a window that writes only the latest of many saves: the first takes
+// the state in and returns config.ini's bytes, the second replaces the file with them.
+std::string TakeWindowState(const WindowSnapshot& snapshot);
+bool WriteWindowStateFile(std::string_view bytes);
 
 }  // namespace zanbo

@@ -1,5 +1,5 @@
-// Calls from worker threads that must wait for the window's thread (message boxes, reading
-// the boxes, saving the window state). A worker posts the call to the window's thread and
+// Calls from worker threads that must wait for the window's thread (message boxes and
+// questions, the depth box at a run's start). A worker posts the call to the window's thread and
 // waits for its result; closing the gate releases every waiting worker at once with a
 // fallback, and later calls get the fallback without waiting, so a window that is shutting
 // down never waits for a worker that waits for it.

@@ -31,7 +31,9 @@
 #include "ui/MainMenuBar.h"
 #include "ui/MainToolbar.h"
 #include "ui/MakerSite.h"
+#include "ui/PacedCall.h"
 #include "ui/RunProgressView.h"
+#include "ui/RunTextFeed.h"
 #include "ui/SkinColours.h"
 #include "ui/StatusBarParts.h"
 #include "ui/TrayIcon.h"
@@ -77,6 +79,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
   }
   connect(m_timers[0], &QTimer::timeout, this, &CGrabberDlg::OnScheduleTimer);
   connect(m_timers[1], &QTimer::timeout, this, [this] { m_timed.OnCountdownTick(); });
+  m_stateSaves = new PacedCall(this, kStateSaveMs, [this] { WriteWindowStateFile(m_stateBytes); });
 
   CreateControls();
   CreateToolBar();
@@ -88,6 +91,7 @@ CGrabberDlg::CGrabberDlg(const Services& services)
                         QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
                         QStringLiteral("9"), QStringLiteral("不限")});
   RestoreWindowState();
+  CopyKindBoxes();
   m_panes[0]->setPlainText(QStringLiteral("点击“开始”"));
   m_panes[1]->clear();
   CreateStatusBar();
@@ -163,6 +167,10 @@ void CGrabberDlg::CreateControls() {
   }
   place(m_panes[0], ctl::kDownloadPane, 50, 84, 541, 196);
   place(m_panes[1], ctl::kSavePane, 50, 280, 541, 128);
+  m_runText = new RunTextFeed(this, {m_panes[0], m_panes[1]}, m_addressBox);
+  // Queued: select all changes six boxes in one handler, and a worker reads them all at once.
+  for (QCheckBox* box : m_kinds)
+    connect(box, &QCheckBox::toggled, this, &CGrabberDlg::CopyKindBoxes, Qt::QueuedConnection);
 
   resize(m_units.X(kTemplateWidth), m_units.Y(kTemplateHeight) + m_menuBar->sizeHint().height());
 }

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "jobs/JobController.h"
 #include "jobs/TimedDownload.h"
 #include "persist/OwnSettings.h"
+#include "persist/WindowStateFile.h"
 #include "ui/BlockingCallGate.h"
 #include "ui/DialogUnits.h"
 #include "ui/FolderChooser.h"
@@ -43,10 +45,11 @@ class CSkinButton;
 class CSkinToolBar;
 class DesktopActions;
 class MainMenuBar;
+class PacedCall;
 class Prompts;
+class RunTextFeed;
 class StatusBarParts;
 class TrayIcon;
-struct WindowRect;
 
 class CGrabberDlg : public QDialog, public GrabberWindow {
   Q_OBJECT
@@ -146,8 +149,9 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
 
   // Window thread.
   void LayOutControls(QSize client);
-  void AppendPaneText(LogPane pane, const QString& text);
   void SaveWindowStateNow();
+  WindowSnapshot TakeWindowSnapshot() const;
+  void CopyKindBoxes();
   int DepthSelection() const;
   std::array<int, 6> KindSelection() const;
   void HideMainWindow();
@@ -156,7 +160,13 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
 
   // Runs f now on the window's thread, else queues it there (order kept).
   template <class F>
+  void PostToWindow(F f);
+  // PostToWindow, after showing the text the run wrote before.
+  template <class F>
   void OnWindowThread(F f);
+  // Runs f on the window's thread and waits for its result (see BlockingCallGate).
+  template <class R, class F>
+  R WaitForWindow(F f, R fallback);
 
   // Command handlers (message map in CGrabberDlgCommands.cpp).
   void OnOk(int);
@@ -206,8 +216,10 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   QPlainTextEdit* m_panes[2] = {};  // by LogPane
   QRadioButton* m_selectAll = nullptr;
   QRadioButton* m_selectNone = nullptr;
-  QCheckBox* m_kinds[6] = {};  // page, text, picture, music, flash, video
+  QCheckBox* m_kinds[6] = {};           // page, text, picture, music, flash, video
+  std::atomic<unsigned> m_kindBits{0};  // KindSelection, bit k for box k, for worker threads
   QComboBox* m_addressBox = nullptr;
+  RunTextFeed* m_runText = nullptr;  // what a run writes into the panes and the address box
   QLabel* m_depthLabel = nullptr;
   QComboBox* m_depthBox = nullptr;
   StatusBarParts* m_statusBar = nullptr;
@@ -217,6 +229,10 @@ class CGrabberDlg : public QDialog, public GrabberWindow {
   QMenu* m_systemMenu = nullptr;  // our entries of the system menu, on Alt+Space
 
   BlockingCallGate m_gate;
+  // config.ini is written at most every kStateSaveMs, with the bytes of the latest save.
+  static constexpr int kStateSaveMs = 500;
+  PacedCall* m_stateSaves = nullptr;
+  std::string m_stateBytes;
   bool m_shutDown = false;
   JobController m_controller{*this, [] { return TimingsOfPace(g_jobPace); }};
   UpdateCheck m_updateCheck;

@@ -1,62 +1,69 @@
 // The window the engine reports to. Calls from worker threads are handed to the window's
-// thread: updates are queued in their order, reads and questions wait for their answer.
+// thread: updates are queued in their order (the run's text gathered by RunTextFeed) and
+// questions wait for their answer; the boxes a job reads are kept in copies a worker reads
+// without waiting.
 #include <QComboBox>
 #include <QLabel>
 #include <QMetaObject>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QThread>
 
 #include "ui/CGrabberDlg.h"
 #include "ui/DesktopActions.h"
 #include "ui/GbkText.h"
+#include "ui/PacedCall.h"
 #include "ui/Prompts.h"
+#include "ui/RunTextFeed.h"
 #include "ui/controls/CSkinButton.h"
 
 namespace zanbo {
 
 template <class F>
-void CGrabberDlg::OnWindowThread(F f) {
+void CGrabberDlg::PostToWindow(F f) {
   if (QThread::currentThread() == thread())
     f();
   else
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
-void CGrabberDlg::AppendToPane(LogPane pane, const std::string& gbkText) {
-  OnWindowThread([this, pane, text = FromGbk(gbkText)] { AppendPaneText(pane, text); });
+// What a run wrote before the call shows before the call's own change.
+template <class F>
+void CGrabberDlg::OnWindowThread(F f) {
+  PostToWindow([this, f = std::move(f)] {
+    m_runText->Flush();
+    f();
+  });
 }
 
-void CGrabberDlg::AppendPaneText(LogPane pane, const QString& text) {
-  QPlainTextEdit* edit = m_panes[static_cast<int>(pane)];
-  QString lines = text;
-  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QTextCursor end(edit->document());
-  end.movePosition(QTextCursor::End);
-  end.insertText(lines);
-  edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+template <class R, class F>
+R CGrabberDlg::WaitForWindow(F f, R fallback) {
+  return m_gate.Call(
+      this,
+      [this, f = std::move(f)] {
+        m_runText->Flush();
+        return f();
+      },
+      std::move(fallback));
+}
+
+void CGrabberDlg::AppendToPane(LogPane pane, const std::string& gbkText) {
+  m_runText->Append(pane, FromGbk(gbkText));
 }
 
 void CGrabberDlg::SetPaneText(LogPane pane, const std::string& gbkText) {
-  OnWindowThread([this, pane, text = FromGbk(gbkText)] {
-    m_panes[static_cast<int>(pane)]->clear();
-    AppendPaneText(pane, text);
-  });
+  m_runText->Replace(pane, FromGbk(gbkText));
 }
 
 void CGrabberDlg::ClearPanes() {
-  OnWindowThread([this] {
-    for (QPlainTextEdit* pane : m_panes) pane->clear();
-  });
+  m_runText->Replace(LogPane::Download, QString());
+  m_runText->Replace(LogPane::Save, QString());
 }
 
-std::string CGrabberDlg::AddressText() {
-  return m_gate.Call(
-      this, [this] { return ToGbk(m_addressBox->currentText()); }, std::string());
-}
+// A job start reads the box on a worker too; waiting for the window's thread there cost the
+// fast pace about a millisecond a page.
+std::string CGrabberDlg::AddressText() { return ToGbk(m_runText->Address()); }
 
 void CGrabberDlg::SetAddressText(const std::string& gbkText) {
-  OnWindowThread([this, text = FromGbk(gbkText)] { m_addressBox->setEditText(text); });
+  m_runText->SetAddress(FromGbk(gbkText));
 }
 
 // The edit field keeps its text while the list is refilled.
@@ -76,24 +83,31 @@ void CGrabberDlg::FocusAddressBox() {
 }
 
 int CGrabberDlg::DepthIndex() {
-  return m_gate.Call(
-      this, [this] { return DepthSelection(); }, -1);
+  return WaitForWindow([this] { return DepthSelection(); }, -1);
 }
 
+// As the address box: a worker reads the copy, which follows each change once it is done.
 void CGrabberDlg::KindBoxes(int out[6]) {
-  const std::array<int, 6> kinds = m_gate.Call(
-      this, [this] { return KindSelection(); }, std::array<int, 6>{});
-  for (int k = 0; k < 6; ++k) out[k] = kinds[k];
+  if (QThread::currentThread() == thread()) CopyKindBoxes();
+  const unsigned bits = m_kindBits;
+  for (int k = 0; k < 6; ++k) out[k] = (bits >> k) & 1;
 }
 
+void CGrabberDlg::CopyKindBoxes() {
+  const std::array<int, 6> kinds = KindSelection();
+  unsigned bits = 0;
+  for (int k = 0; k < 6; ++k) bits |= static_cast<unsigned>(kinds[k]) << k;
+  m_kindBits = bits;
+}
+
+// Each job start asks for it; at the fast pace that is many times a second, and a later save
+// holds everything an earlier one would have. It shows nothing, and takes the address from
+// the feed, so the feed is not flushed for it.
 void CGrabberDlg::SaveWindowState() {
-  m_gate.Call(
-      this,
-      [this] {
-        SaveWindowStateNow();
-        return true;
-      },
-      false);
+  PostToWindow([this] {
+    m_stateBytes = TakeWindowState(TakeWindowSnapshot());
+    m_stateSaves->Request();
+  });
 }
 
 void CGrabberDlg::SetStatusText(int part, const std::string& gbkText) {
@@ -108,8 +122,7 @@ void CGrabberDlg::SetStartCaption(const std::string& gbkText) {
 }
 
 void CGrabberDlg::ShowMessage(const std::string& gbkText) {
-  m_gate.Call(
-      this,
+  WaitForWindow(
       [this, text = FromGbk(gbkText)] {
         m_services.prompts->Message(this, text);
         return true;
@@ -118,9 +131,8 @@ void CGrabberDlg::ShowMessage(const std::string& gbkText) {
 }
 
 bool CGrabberDlg::AskYesNo(const std::string& gbkText) {
-  return m_gate.Call(
-      this, [this, text = FromGbk(gbkText)] { return m_services.prompts->AskYesNo(this, text); },
-      false);
+  return WaitForWindow(
+      [this, text = FromGbk(gbkText)] { return m_services.prompts->AskYesNo(this, text); }, false);
 }
 
 void CGrabberDlg::SetTimer(int id, int intervalMs) {

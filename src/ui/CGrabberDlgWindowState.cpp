@@ -13,6 +13,8 @@
 #include "ui/CommandIds.h"
 #include "ui/GbkText.h"
 #include "ui/MainMenuBar.h"
+#include "ui/PacedCall.h"
+#include "ui/RunTextFeed.h"
 #include "ui/SkinColours.h"
 #include "ui/floatwnd/CFloatWnd.h"
 
@@ -93,6 +95,11 @@ void CGrabberDlg::showEvent(QShowEvent* event) {
 }
 
 void CGrabberDlg::SaveWindowStateNow() {
+  m_stateBytes = TakeWindowState(TakeWindowSnapshot());
+  m_stateSaves->RunNow();
+}
+
+WindowSnapshot CGrabberDlg::TakeWindowSnapshot() const {
   WindowSnapshot snapshot;
   snapshot.screen = Screen();
   // A minimised or maximised window does not say where the window normally is: the rectangle
@@ -103,8 +110,8 @@ void CGrabberDlg::SaveWindowStateNow() {
   const std::array<int, 6> kinds = KindSelection();
   for (int k = 0; k < 6; ++k) snapshot.kinds[k] = kinds[k] == 1;
   snapshot.depthIndex = DepthSelection();
-  snapshot.address = ToGbk(m_addressBox->currentText());
-  ::zanbo::SaveWindowState(snapshot);
+  snapshot.address = ToGbk(m_runText->Address());
+  return snapshot;
 }
 
 // A typed text that matches no item leaves no selection.

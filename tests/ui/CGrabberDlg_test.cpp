@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -104,8 +106,17 @@ class CGrabberDlgTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // At either pace the window shows the same run.
+  void enterInTheAddressBoxCrawlsTheSite_data() {
+    QTest::addColumn<bool>("fast");
+    QTest::newRow("steady") << false;
+    QTest::newRow("fast") << true;
+  }
   void enterInTheAddressBoxCrawlsTheSite() {
+    QFETCH(bool, fast);
     MainWindowFixture f;
+    g_jobPace = fast ? JobPace::Fast : JobPace::Steady;
+    auto steadyAgain = qScopeGuard([] { g_jobPace = JobPace::Steady; });
     test::TestServer server;
     AddSite(server);
     const QString url = QString::fromStdString(server.Url("/"));
@@ -224,6 +235,71 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(lines.size(), kLines);
     for (int i = 0; i < kLines; ++i) QCOMPARE(lines[i], QStringLiteral("line %1").arg(i));
     QCOMPARE(f.StatusText(1), QStringLiteral("过滤"));
+  }
+
+  // A job start on a worker reads the address and kind boxes and saves the window state
+  // without waiting for the window's thread; what it wrote shows once that thread runs, as
+  // the calls one by one would have left it.
+  void aWorkerDoesNotWaitForTheBoxes() {
+    MainWindowFixture f;
+    f.Open();
+    f.Kind(2)->setChecked(false);
+    QCoreApplication::processEvents();
+    std::string address;
+    int kinds[6] = {};
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([&, finished] {
+      CGrabberDlg& window = *f.window;
+      window.AppendToPane(LogPane::Download, "before\n");
+      window.ClearPanes();
+      for (int i = 0; i < 50; ++i)
+        window.AppendToPane(LogPane::Download, "line " + std::to_string(i) + "\r\n");
+      window.SetPaneText(LogPane::Save, "x");
+      window.AppendToPane(LogPane::Save, "y\n");
+      window.SetAddressText("http://a.example/1.htm");
+      window.SetAddressText("http://a.example/2.htm");
+      address = window.AddressText();
+      window.KindBoxes(kinds);
+      window.SaveWindowState();
+      *finished = true;
+    });
+    // No events run here: a worker that waited for this thread would not finish.
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !*finished && std::chrono::steady_clock::now() < deadline;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool finishedAlone = *finished;
+    if (!finishedAlone) f.window->done(2);  // lets a waiting worker go
+    worker.join();
+    QVERIFY2(finishedAlone, "the worker waited for the window's thread");
+
+    QCOMPARE(address, std::string("http://a.example/2.htm"));
+    QCOMPARE(std::vector<int>(kinds, kinds + 6), (std::vector<int>{1, 1, 0, 1, 1, 1}));
+    QTRY_COMPARE(f.AddressBox()->currentText(), QStringLiteral("http://a.example/2.htm"));
+    QTRY_COMPARE(f.Pane(ctl::kSavePane), QStringLiteral("xy\n"));
+    const QStringList lines = f.Pane(ctl::kDownloadPane).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 51);
+    for (int i = 0; i < 50; ++i) QCOMPARE(lines[i], QStringLiteral("line %1").arg(i));
+    QTRY_COMPARE(QString::fromLatin1(StoredWindowState().address),
+                 QStringLiteral("http://a.example/2.htm"));
+  }
+
+  // Job starts ask for many saves a second. config.ini is written less often, but always
+  // ends with the state of the last save asked for, as it stood when it was asked.
+  void theLastStateSaveAskedForIsWritten() {
+    MainWindowFixture f;
+    CGrabberDlg& window = f.Open();
+    auto noSchedule = qScopeGuard([] { g_repeatCount = kNoSchedule; });
+    window.SetAddressText("http://a.example/");
+    window.SaveWindowState();
+    window.SetAddressText("http://b.example/");
+    g_repeatCount = 3;
+    window.SaveWindowState();
+    g_repeatCount = kNoSchedule;
+    window.SetAddressText("http://c.example/");  // not saved
+
+    QTRY_COMPARE(QString::fromLatin1(StoredWindowState().address),
+                 QStringLiteral("http://b.example/"));
+    QCOMPARE(StoredWindowState().repeatCount, 3);
   }
 
   // A worker waiting for the window is let go when the window ends, even if the window's
@@ -700,7 +776,8 @@ class CGrabberDlgTest : public QObject {
     QCOMPARE(part1->geometry().right() + 1, welcome->geometry().left());
     QCOMPARE(welcome->geometry().right() + 1, welcome->parentWidget()->width());
     // Nor is a run's progress line, which takes the part during a run.
-    welcome->setText(QStringLiteral("网页 120/870 · 文件 3400（失败 2） · 18.4 MB · 2.1 MB/s · 10:42"));
+    welcome->setText(
+        QStringLiteral("网页 120/870 · 文件 3400（失败 2） · 18.4 MB · 2.1 MB/s · 10:42"));
     QVERIFY(welcome->width() >= welcome->sizeHint().width());
     // The status bar ends at the client's bottom edge: no strip below it.
     QCOMPARE(welcome->parentWidget()->geometry().bottom() + 1,
