@@ -87,7 +87,9 @@ run_window() {
   sleep 1
   start=$(date +%s.%N)
   DISPLAY=":$display" xdotool key Return
-  until grep -rqF -e "$summary_utf8" -e "$summary_gbk" "$save" 2>/dev/null; do sleep 0.02; done
+  # Only the download records: searching the whole saved tree (megabytes of archives) every
+  # few milliseconds took the CPU from the run being timed.
+  until grep -qsF -e "$summary_utf8" -e "$summary_gbk" "$save"/*/*/下载记录.txt; do sleep 0.01; done
   end=$(date +%s.%N)
   kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true
   times[window]+="$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') "

@@ -117,8 +117,10 @@ void CGrabberDlg::SetStatusText(int part, const std::string& gbkText) {
   });
 }
 
+// Every job start sets it, mostly to the caption it has: not worth drawing the run's text
+// ahead of its refresh.
 void CGrabberDlg::SetStartCaption(const std::string& gbkText) {
-  OnWindowThread([this, text = FromGbk(gbkText)] { m_startButton->setText(text); });
+  PostToWindow([this, text = FromGbk(gbkText)] { m_startButton->setText(text); });
 }
 
 void CGrabberDlg::ShowMessage(const std::string& gbkText) {
