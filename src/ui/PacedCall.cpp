@@ -1,5 +1,6 @@
 #include "ui/PacedCall.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zanbo {
@@ -11,11 +12,9 @@ PacedCall::PacedCall(QObject* parent, int intervalMs, std::function<void()> call
 }
 
 void PacedCall::Request() {
-  if (!m_sinceRun.isValid() || m_sinceRun.hasExpired(m_intervalMs - 1)) {
-    RunNow();
-    return;
-  }
-  if (!m_wait.isActive()) m_wait.start(static_cast<int>(m_intervalMs - m_sinceRun.elapsed()));
+  if (m_wait.isActive()) return;
+  const qint64 since = m_sinceRun.isValid() ? m_sinceRun.elapsed() : m_intervalMs;
+  m_wait.start(static_cast<int>(std::max<qint64>(0, m_intervalMs - since)));
 }
 
 void PacedCall::RunNow() {

@@ -1,6 +1,7 @@
-// A call that may be asked for far more often than it is worth running: it runs at once when
-// its last run is at least intervalMs ago, else once at the end of that interval, however
-// often it was asked meanwhile. The last request is always honoured. Window thread only.
+// A call that may be asked for far more often than it is worth running: it runs with the next
+// turn of the event loop when its last run is at least intervalMs ago, else once at the end
+// of that interval, however often it was asked meanwhile, so the last request is always
+// honoured. Window thread only.
 #pragma once
 
 #include <QElapsedTimer>
