@@ -104,8 +104,12 @@ void CGrabberDlg::CopyKindBoxes() {
 // holds everything an earlier one would have. It shows nothing, and takes the address from
 // the feed, so the feed is not flushed for it.
 void CGrabberDlg::SaveWindowState() {
-  PostToWindow([this] {
-    m_stateBytes = TakeWindowState(TakeWindowSnapshot());
+  // The address as the job start left it: by the time the window's thread takes the rest,
+  // the next job may have set another.
+  PostToWindow([this, address = ToGbk(m_runText->Address())] {
+    WindowSnapshot snapshot = TakeWindowSnapshot();
+    snapshot.address = address;
+    m_stateBytes = TakeWindowState(snapshot);
     m_stateSaves->Request();
   });
 }

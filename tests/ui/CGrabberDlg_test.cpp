@@ -261,6 +261,7 @@ class CGrabberDlgTest : public QObject {
       address = window.AddressText();
       window.KindBoxes(kinds);
       window.SaveWindowState();
+      window.SetAddressText("http://a.example/3.htm");  // the next job's
       *finished = true;
     });
     // No events run here: a worker that waited for this thread would not finish.
@@ -274,7 +275,7 @@ class CGrabberDlgTest : public QObject {
 
     QCOMPARE(address, std::string("http://a.example/2.htm"));
     QCOMPARE(std::vector<int>(kinds, kinds + 6), (std::vector<int>{1, 1, 0, 1, 1, 1}));
-    QTRY_COMPARE(f.AddressBox()->currentText(), QStringLiteral("http://a.example/2.htm"));
+    QTRY_COMPARE(f.AddressBox()->currentText(), QStringLiteral("http://a.example/3.htm"));
     QTRY_COMPARE(f.Pane(ctl::kSavePane), QStringLiteral("xy\n"));
     const QStringList lines = f.Pane(ctl::kDownloadPane).split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 51);
