@@ -12,10 +12,10 @@ char Lower(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c 
 
 // Elements whose content is text up to their own end tag, never markup.
 bool IsRawTextElement(std::string_view name) {
-  static const char* const kNames[] = {"script", "style",   "textarea", "title",    "xmp",
-                                       "iframe", "noembed", "noframes", "plaintext"};
+  static constexpr std::string_view kNames[] = {"script", "style",   "textarea", "title",    "xmp",
+                                                 "iframe", "noembed", "noframes", "plaintext"};
   if (name.size() < 3 || name.size() > 9) return false;
-  for (const char* raw : kNames)
+  for (std::string_view raw : kNames)
     if (name == raw) return true;
   return false;
 }

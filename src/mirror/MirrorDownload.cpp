@@ -114,7 +114,7 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
       // A stylesheet's links are its own: resolved against its address, not the page's.
       std::string base = CanonicalAddress(remote->FinalUrl());
       document.links =
-          ResolveLinks(FindStylesheetLinks(body), base.empty() ? address : base, nullptr, &found);
+          ResolveLinks(FindStylesheetLinks(body), base.empty() ? address : base, *run, nullptr, &found);
       for (std::string& resource : found)
         if (WantedResource(g_task, resource)) resources.push_back(std::move(resource));
     }

@@ -135,7 +135,7 @@ bool MirrorPageJob::SavePage(const std::string& page) {
   }
   std::vector<std::string> pageLinks, found, resources;
   SavedDocument document{"", true,
-                         ResolveLinks(FindHtmlLinks(page), finalAddress_, &pageLinks, &found)};
+                         ResolveLinks(FindHtmlLinks(page), finalAddress_, *run_, &pageLinks, &found)};
   for (std::string& resource : found)
     if (WantedResource(task_, resource)) resources.push_back(std::move(resource));
   run_->QueueResources(resources);

@@ -1,6 +1,9 @@
 #include "mirror/MirrorRun.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <thread>
 
 #include "mirror/LinkRewriter.h"
 #include "mirror/MirrorAddress.h"
@@ -77,6 +80,18 @@ void MirrorRun::AddDocument(SavedDocument document) {
   documents_.push_back(std::move(document));
 }
 
+std::vector<uint32_t> MirrorRun::NumberAddresses(const std::vector<std::string>& addresses) {
+  std::vector<uint32_t> numbers;
+  numbers.reserve(addresses.size());
+  std::lock_guard lock(mutex_);
+  for (const std::string& address : addresses) {
+    auto [entry, added] = numberOf_.try_emplace(address, static_cast<uint32_t>(addressOf_.size()));
+    if (added) addressOf_.push_back(&entry->first);
+    numbers.push_back(entry->second);
+  }
+  return numbers;
+}
+
 void MirrorRun::QueueResources(const std::vector<std::string>& addresses) {
   QueuePages(addresses, -1);
 }
@@ -123,30 +138,55 @@ void MirrorRun::ReleaseDispatcher() {
 
 std::optional<OfflineFigures> MirrorRun::Finish() {
   std::vector<SavedDocument> documents;
+  LinkTargets targets;
+  std::string firstPage;
   {
     std::lock_guard lock(mutex_);
     if (finished_) return std::nullopt;
     finished_ = true;
     documents.swap(documents_);
+    firstPage = firstPage_;
+    // A file that a thread abandoned by a stop finishes after this keeps its live links.
+    targets.addresses.reserve(addressOf_.size());
+    for (const std::string* address : addressOf_) targets.addresses.push_back(*address);
+    targets.savedPaths.resize(addressOf_.size());
+    for (const std::string& address : saved_)
+      if (auto number = numberOf_.find(address); number != numberOf_.end())
+        targets.savedPaths[number->second] = saveRoot_ + "/" + pathOf_.at(address);
   }
-  // Under the lock: a thread abandoned by a stop may still finish a file meanwhile.
-  auto savedPathOf = [this](const std::string& address) -> std::string {
-    std::lock_guard lock(mutex_);
-    if (!saved_.count(address)) return "";
-    return saveRoot_ + "/" + pathOf_.at(address);
+  // The documents are independent: rewritten and checked on a few threads, each with its
+  // own tally, the broken links then put back in document order.
+  std::vector<std::vector<BrokenLink>> brokenOf(documents.size());
+  const size_t workers = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(),
+                                                             (documents.size() + 31) / 32),
+                                            1, 4);
+  std::vector<OfflineTally> tallies(workers);
+  std::atomic<size_t> next{0};
+  auto rewrite = [&](OfflineTally& tally) {
+    for (size_t i; (i = next++) < documents.size();) {
+      RewriteDocument(documents[i], targets, tally);
+      brokenOf[i].swap(tally.broken());
+    }
   };
-  std::vector<CheckedDocument> checked;
-  for (const SavedDocument& document : documents) {
-    RewriteDocument(document, savedPathOf);
-    checked.push_back({document.path, document.page});
+  {
+    std::vector<std::jthread> helpers;
+    for (size_t w = 1; w < workers; ++w) helpers.emplace_back(rewrite, std::ref(tallies[w]));
+    rewrite(tallies[0]);
   }
+  OfflineFigures figures;
   std::vector<BrokenLink> broken;
-  OfflineFigures figures = CheckOffline(checked, &broken);
+  for (const OfflineTally& tally : tallies) {
+    figures.pages += tally.figures().pages;
+    figures.links += tally.figures().links;
+    figures.broken += tally.figures().broken;
+  }
+  for (std::vector<BrokenLink>& links : brokenOf)
+    std::move(links.begin(), links.end(), std::back_inserter(broken));
 
-  if (!firstPage_.empty()) {
+  if (!firstPage.empty()) {
     // The host folder is the first component below the save folder.
-    size_t hostEnd = firstPage_.find('/', saveRoot_.size() + 1);
-    std::string report = firstPage_.substr(0, hostEnd) + "/" + Gbk("离线检查.txt");
+    size_t hostEnd = firstPage.find('/', saveRoot_.size() + 1);
+    std::string report = firstPage.substr(0, hostEnd) + "/" + Gbk("离线检查.txt");
     // For people, in UTF-8; a link keeps the bytes its page wrote.
     std::string text = GbkToUtf8(OfflineCheckLine(figures)) + "\n";
     for (const BrokenLink& link : broken)

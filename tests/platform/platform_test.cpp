@@ -84,6 +84,20 @@ TEST(FileSystem, FoldersFilesAndNonAsciiNames) {
   EXPECT_EQ(FileSize(file), 1);
   EXPECT_TRUE(RenamePath(file, folder + "/b"));
   EXPECT_FALSE(PathExists(file));
+
+  // A replacement takes the place of a file, new or old, and never of a folder.
+  const std::string newer = folder + "/" + Gbk("新"), other = folder + "/c";
+  for (const std::string& target : {folder + "/b", other}) {
+    ASSERT_TRUE(WriteWholeFile(newer, "new"));
+    EXPECT_TRUE(ReplaceWithPath(newer, target)) << target;
+    EXPECT_EQ(ReadWholeFile(target), "new");
+    EXPECT_FALSE(PathExists(newer));
+  }
+  ASSERT_TRUE(WriteWholeFile(newer, "new"));
+  ASSERT_TRUE(MakeFolder(folder + "/d"));
+  EXPECT_FALSE(ReplaceWithPath(newer, folder + "/d"));
+  EXPECT_EQ(ReadWholeFile(newer), "new");
+  EXPECT_TRUE(IsFolder(folder + "/d"));
   EXPECT_TRUE(RemoveFolderTree(dir / Gbk("网站")));
   EXPECT_FALSE(PathExists(folder));
 }
