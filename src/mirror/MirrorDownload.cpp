@@ -54,9 +54,8 @@ bool StartMirrorDispatch() {
   bool started = true;
   RunEffect([&] {
     if (!run->ClaimDispatcher()) return;
-    ThreadHandle thread = ThreadHandle::Start([run] { return DispatchThread(run); });
-    started = static_cast<bool>(thread);
-    g_cssImageThread.hThread.Set(thread);
+    started = static_cast<bool>(
+        g_cssImageThread.hThread.Start([run] { return DispatchThread(run); }));
     if (!started) run->ReleaseDispatcher();
   });
   return started;

@@ -185,8 +185,8 @@ int MirrorPageJob::SaveText(const std::string& page) {
     buffer->data()[length] = '\0';
     g_pageContentType = contentType_;
     g_evTextGo.Set();
-    ThreadHandle text = ThreadHandle::Start([task = &g_task] { return TextExtractThread(task); });
-    g_textThread.hThread.Set(text);
+    ThreadHandle text =
+        g_textThread.hThread.Start([task = &g_task] { return TextExtractThread(task); });
     result = text ? 1 : 0;
   });
   return result;

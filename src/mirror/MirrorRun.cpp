@@ -155,7 +155,13 @@ std::optional<OfflineFigures> MirrorRun::Finish() {
         targets.savedPaths[number->second] = saveRoot_ + "/" + pathOf_.at(address);
   }
   // The documents are independent: rewritten and checked on a few threads, each with its
-  // own tally, the broken links then put back in document order.
+  // own tally, the broken links then put back in document order. The ones with the most
+  // links go first, so no thread is left with a big one at the end.
+  std::vector<size_t> order(documents.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return documents[a].links.size() > documents[b].links.size();
+  });
   std::vector<std::vector<BrokenLink>> brokenOf(documents.size());
   const size_t workers = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(),
                                                              (documents.size() + 31) / 32),
@@ -163,9 +169,9 @@ std::optional<OfflineFigures> MirrorRun::Finish() {
   std::vector<OfflineTally> tallies(workers);
   std::atomic<size_t> next{0};
   auto rewrite = [&](OfflineTally& tally) {
-    for (size_t i; (i = next++) < documents.size();) {
-      RewriteDocument(documents[i], targets, tally);
-      brokenOf[i].swap(tally.broken());
+    for (size_t k; (k = next++) < order.size();) {
+      RewriteDocument(documents[order[k]], targets, tally);
+      brokenOf[order[k]].swap(tally.broken());
     }
   };
   {

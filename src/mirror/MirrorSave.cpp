@@ -152,7 +152,7 @@ bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
   }
   bool renamed = false;
   RunEffect([&] {
-    renamed = whole && RenamePath(partial, target);
+    renamed = whole && ReplaceWithPath(partial, target);
     if (whole && !renamed) writeError = LastError();
   });
   if (!renamed) RemoveFile(partial);
@@ -170,7 +170,7 @@ bool SaveWhole(std::string_view content, const std::string& target, int& writeEr
     std::string partial = PartialPath(target);
     File file(partial, File::Mode::Write, false);
     bool whole = file.IsOpen() && file.Write(content) == content.size() && file.Close();
-    saved = whole && RenamePath(partial, target);
+    saved = whole && ReplaceWithPath(partial, target);
     if (!saved) {
       writeError = LastError();
       RemoveFile(partial);

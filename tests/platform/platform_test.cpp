@@ -127,6 +127,25 @@ TEST(Thread, AliveUntilTheRoutineReturns) {
   EXPECT_FALSE(ThreadHandle().Alive());
 }
 
+// A dispatcher that starts the next one into its own record and ends at once: the record
+// keeps the thread started last, which the job's end check must still see.
+TEST(Thread, ARecordKeepsTheThreadStartedLast) {
+  ThreadRecord record;
+  AutoResetEvent release;
+  std::atomic<bool> handedOn{false};
+  ThreadHandle first = record.Start([&] {
+    record.Start([&] { return release.Wait(5000) ? 2 : 0; });
+    handedOn = true;
+    return 1;
+  });
+  ASSERT_TRUE(first);
+  while (!handedOn || first.Alive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(record.Alive()) << "the record went back to the thread that had ended";
+  release.Set();
+  ASSERT_TRUE(WaitForWorkerThreads(5000));
+  EXPECT_EQ(record.Get().Result(), 2);
+}
+
 TEST(Thread, AnEndBeforeTheWaitStillEndsTheWait) {
   const int ended = EndedWorkerThreads();
   ThreadHandle t = ThreadHandle::Start([] { return 1; });
