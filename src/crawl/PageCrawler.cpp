@@ -223,6 +223,7 @@ int PageFetch::Run() {
   int result = 0;
   RunEffect([&] {
     g_pageContentType = remote_->ContentType();
+    g_pageTextPath.clear();
     if (!Save(page->data())) {
       Abandon();
       return;

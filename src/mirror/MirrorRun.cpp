@@ -5,6 +5,7 @@
 #include <iterator>
 #include <thread>
 
+#include "crawl/SaveLayout.h"
 #include "mirror/LinkRewriter.h"
 #include "mirror/MirrorAddress.h"
 #include "mirror/MirrorPath.h"
@@ -59,6 +60,12 @@ std::string MirrorRun::AssignPath(const std::string& address, bool html) {
     folders_.insert(relative.substr(0, slash));
   pathOf_[address] = relative;
   return saveRoot_ + "/" + relative;
+}
+
+std::string MirrorRun::TextPathOf(const std::string& address) {
+  std::string page = AssignPath(address, true);
+  if (page.empty()) return "";
+  return saveRoot_ + "/" + MirrorTextFolder() + page.substr(saveRoot_.size()) + ".txt";
 }
 
 void MirrorRun::MarkSaved(const std::string& address) {

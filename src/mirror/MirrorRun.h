@@ -45,6 +45,10 @@ class MirrorRun {
   // a name that another address took, or that a folder of the mirror needs, gets a hash.
   // Empty when the address cannot be saved.
   std::string AssignPath(const std::string& address, bool html);
+  // Where the text of the page at this address goes: its file's path below the run's text
+  // folder, with ".txt" added, so it is as unique as the page's own name and the same in
+  // every run. Empty when the address cannot be saved.
+  std::string TextPathOf(const std::string& address);
   // The file of an address holds its whole content: links to it can be made local.
   void MarkSaved(const std::string& address);
   // A redirect's target is the same file as the address that led there (unless it was
