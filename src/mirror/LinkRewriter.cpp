@@ -35,9 +35,9 @@ std::string Escaped(std::string_view text, LinkContext context) {
   return out;
 }
 
-// Renamed over the document once whole: a crash leaves the old document or the new one. No
-// sync per document: hundreds of them would cost seconds, and the old document is no more
-// precious than the new one.
+// Put in the document's place once whole: a crash leaves the old document or the new one.
+// No sync per document: hundreds of them would cost seconds, and the old document is no
+// more precious than the new one.
 bool ReplaceDocument(const std::string& path, const std::string& content) {
   std::string temp = PartialPath(path);
   File file(temp, File::Mode::Write, false);
@@ -109,7 +109,8 @@ bool RewriteDocument(const SavedDocument& document, const LinkTargets& targets,
     return false;
   }
   tally.BeginDocument({document.path, document.page});
-  for (const Span& span : local) tally.CheckLink(std::string_view(out).substr(span.offset, span.length));
+  for (const Span& span : local)
+    tally.CheckLink(std::string_view(out).substr(span.offset, span.length));
   return true;
 }
 

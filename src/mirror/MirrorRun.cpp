@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <system_error>
 #include <thread>
 
 #include "crawl/SaveLayout.h"
@@ -29,6 +30,47 @@ std::string Disambiguated(const std::string& relative, const std::string& addres
   size_t dot = relative.rfind('.');
   if (dot == std::string::npos || dot < slash + 2) dot = relative.size();
   return relative.substr(0, dot) + mark + relative.substr(dot);
+}
+
+// Rewrites and checks every document. They are independent: a few threads share them, each
+// with its own tally, and the broken links are then put back in document order. The ones
+// with the most links go first, so no thread is left with a big one at the end.
+OfflineFigures RewriteAll(const std::vector<SavedDocument>& documents, const LinkTargets& targets,
+                          std::vector<BrokenLink>* broken) {
+  std::vector<size_t> order(documents.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return documents[a].links.size() > documents[b].links.size();
+  });
+  std::vector<std::vector<BrokenLink>> brokenOf(documents.size());
+  const size_t workers = std::clamp<size_t>(
+      std::min<size_t>(std::thread::hardware_concurrency(), (documents.size() + 31) / 32), 1, 4);
+  std::vector<OfflineTally> tallies(workers);
+  std::atomic<size_t> next{0};
+  auto rewrite = [&](OfflineTally& tally) {
+    for (size_t k; (k = next++) < order.size();) {
+      RewriteDocument(documents[order[k]], targets, tally);
+      brokenOf[order[k]].swap(tally.broken());
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    try {
+      for (size_t w = 1; w < workers; ++w) helpers.emplace_back(rewrite, std::ref(tallies[w]));
+    } catch (const std::system_error&) {
+      // No more threads to be had: this one does the rest.
+    }
+    rewrite(tallies[0]);
+  }
+  OfflineFigures figures;
+  for (const OfflineTally& tally : tallies) {
+    figures.pages += tally.figures().pages;
+    figures.links += tally.figures().links;
+    figures.broken += tally.figures().broken;
+  }
+  for (std::vector<BrokenLink>& links : brokenOf)
+    std::move(links.begin(), links.end(), std::back_inserter(*broken));
+  return figures;
 }
 
 }  // namespace
@@ -161,40 +203,8 @@ std::optional<OfflineFigures> MirrorRun::Finish() {
       if (auto number = numberOf_.find(address); number != numberOf_.end())
         targets.savedPaths[number->second] = saveRoot_ + "/" + pathOf_.at(address);
   }
-  // The documents are independent: rewritten and checked on a few threads, each with its
-  // own tally, the broken links then put back in document order. The ones with the most
-  // links go first, so no thread is left with a big one at the end.
-  std::vector<size_t> order(documents.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return documents[a].links.size() > documents[b].links.size();
-  });
-  std::vector<std::vector<BrokenLink>> brokenOf(documents.size());
-  const size_t workers = std::clamp<size_t>(std::min<size_t>(std::thread::hardware_concurrency(),
-                                                             (documents.size() + 31) / 32),
-                                            1, 4);
-  std::vector<OfflineTally> tallies(workers);
-  std::atomic<size_t> next{0};
-  auto rewrite = [&](OfflineTally& tally) {
-    for (size_t k; (k = next++) < order.size();) {
-      RewriteDocument(documents[order[k]], targets, tally);
-      brokenOf[order[k]].swap(tally.broken());
-    }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (size_t w = 1; w < workers; ++w) helpers.emplace_back(rewrite, std::ref(tallies[w]));
-    rewrite(tallies[0]);
-  }
-  OfflineFigures figures;
   std::vector<BrokenLink> broken;
-  for (const OfflineTally& tally : tallies) {
-    figures.pages += tally.figures().pages;
-    figures.links += tally.figures().links;
-    figures.broken += tally.figures().broken;
-  }
-  for (std::vector<BrokenLink>& links : brokenOf)
-    std::move(links.begin(), links.end(), std::back_inserter(broken));
+  OfflineFigures figures = RewriteAll(documents, targets, &broken);
 
   if (!firstPage.empty()) {
     // The host folder is the first component below the save folder.
