@@ -7,7 +7,8 @@
 # program at the depths DEPTHS (default "1 3"), interleaved, RUNS runs each (default 3):
 # median, range and the files each saved. SITE serves an existing folder instead, starting at
 # START (default index.html). Wget runs as "wget -r -l D -p -k", Wget2 as "wget2 -r -l D -k"
-# (Wget2 1.99 with -p and a finite depth follows no link at all).
+# (Wget2 1.99 with -p and a finite depth follows no link at all); zanbo-mirror is zanbo-cli
+# with --mirror and every kind but text. TOOLS picks some of the four.
 #
 #   bash bench/cli_vs_wget.sh            # needs: apt-get install nginx wget wget2
 #   ZANBO_CLI=path/to/zanbo-cli RUNS=5 bash bench/cli_vs_wget.sh
@@ -96,6 +97,9 @@ run() {  # run TOOL DEPTH
   start=$(date +%s.%N)
   case $tool in
     zanbo-cli) "$cli" -q -l "$depth" -P "$out" "$url" >/dev/null 2>&1 || status=$? ;;
+    zanbo-mirror)
+      "$cli" -q --mirror --kinds page,picture,music,flash,video -l "$depth" -P "$out" "$url" \
+        >/dev/null 2>&1 || status=$? ;;
     wget) wget -q -r -l "$depth" -p -k -P "$out" "$url" || status=$? ;;
     wget2) wget2 -q -r -l "$depth" -k -P "$out" "$url" || status=$? ;;
   esac
@@ -105,18 +109,18 @@ run() {  # run TOOL DEPTH
   files[$tool,$depth]+="$(find "$out" -type f | wc -l) "
 }
 depths=${DEPTHS:-1 3}
-tools="zanbo-cli wget wget2"
+tools=${TOOLS:-zanbo-cli zanbo-mirror wget wget2}
 for r in $(seq "$runs"); do
   for depth in $depths; do
     for tool in $tools; do run "$tool" "$depth"; done
   done
 done
 
-printf '\n%-10s %5s %10s %21s %s\n' program depth "median s" "range s" "files saved"
+printf '\n%-12s %5s %10s %21s %s\n' program depth "median s" "range s" "files saved"
 for depth in $depths; do
   for tool in $tools; do
     read -r median low high < <(tr ' ' '\n' <<<"${times[$tool,$depth]}" | grep . | sort -g |
       awk '{v[NR]=$1} END {printf "%.3f %.3f %.3f\n", v[int((NR+1)/2)], v[1], v[NR]}')
-    printf '%-10s %5d %10s %21s %s\n' "$tool" "$depth" "$median" "$low - $high" "${files[$tool,$depth]}"
+    printf '%-12s %5d %10s %21s %s\n' "$tool" "$depth" "$median" "$low - $high" "${files[$tool,$depth]}"
   done
 done

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# A crawl must save the same files however loaded the machine is. Runs zanbo-cli at depth 3
-# over the bench site of cli_vs_wget.sh again and again while other processes load every CPU
-# and the disk, and reports each run whose saved files (names, and sizes apart from the two
-# record files, whose summary line holds the time taken) differ from a run on the unloaded
-# machine. Prints "runs N, differing M" at the end; the exit status is 1 when M > 0.
+# A crawl must save the same files however loaded the machine is. Runs zanbo-cli at depth
+# DEPTH (default 3) over the bench site of cli_vs_wget.sh (or SITE from START, as there) again
+# and again while other processes load every CPU and the disk, and reports each run whose
+# exit status or saved files (names, and sizes apart from the two record files, whose summary
+# line holds the time taken) differ from a run on the unloaded machine. Prints "runs N,
+# differing M" at the end; the exit status is 1 when M > 0.
 #
 #   RUNS=100 bash bench/early_end_stress.sh
 #   RUNS=20 LOADERS=8 PORT=8124 ZANBO_CLI=build/src/cli/zanbo-cli bash bench/early_end_stress.sh
+#   RUNS=50 DEPTH=2 SITE=/usr/share/doc/python3.11/html bash bench/early_end_stress.sh
+#   RUNS=50 ZANBO_ARGS=--mirror bash bench/early_end_stress.sh   # more zanbo-cli options
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-100}
 loaders=${LOADERS:-$(nproc)}
+depth=${DEPTH:-3}
 cli=${ZANBO_CLI:-build/src/cli/zanbo-cli}
 [[ -x $cli ]] || { echo "build zanbo-cli first: cmake --build build --target zanbo-cli" >&2; exit 1; }
 
@@ -40,11 +44,15 @@ listing() {
 }
 crawl() {  # crawl OUT: status
   rm -rf "$1"
-  "$cli" -l 3 -P "$1" "$url" >"$1.log" 2>&1
+  # shellcheck disable=SC2086  # ZANBO_ARGS is a list of options
+  "$cli" ${ZANBO_ARGS:-} -l "$depth" -P "$1" "$url" >"$1.log" 2>&1
 }
 
-crawl "$work/reference" || { echo "the unloaded run failed" >&2; exit 1; }
+# A site with links that lead nowhere ends with the same failures every time.
+reference_status=0
+crawl "$work/reference" || reference_status=$?
 listing "$work/reference" >"$work/reference.list"
+[[ -s $work/reference.list ]] || { echo "the unloaded run saved nothing" >&2; exit 1; }
 echo "unloaded run: $(wc -l <"$work/reference.list") files from $url"
 
 for i in $(seq "$loaders"); do
@@ -62,7 +70,7 @@ for r in $(seq "$runs"); do
   status=0
   crawl "$work/run" || status=$?
   listing "$work/run" >"$work/run.list"
-  if ((status != 0)) || ! cmp -s "$work/reference.list" "$work/run.list"; then
+  if ((status != reference_status)) || ! cmp -s "$work/reference.list" "$work/run.list"; then
     differing=$((differing + 1))
     echo "run $r: exit $status, $(wc -l <"$work/run.list") of $(wc -l <"$work/reference.list") files"
     diff "$work/reference.list" "$work/run.list" | head -5 || true

@@ -32,25 +32,33 @@ bool IsGbkTrailOnly(unsigned char c) { return c >= 0x40 && c <= 0x7E && !IsAddre
 }  // namespace
 
 const char* AddressStartFinder::Find(const char* bound, const char* q) {
-  // An attribute start holds no ".", so one that begins before q also ends before it: what
-  // is found at a byte does not depend on the match that asks.
-  for (const char* p = scanned_; p < q; ++p) {
-    unsigned char c = *p;
-    if (IsGbkTrailOnly(c) && p > begin_ && static_cast<unsigned char>(p[-1]) >= 0x81) {
-      continue;  // the second byte of a GBK character ("\", "|", "[" ...) is no stop
-    } else if (c == '"' || c == '\'' || c == '(') {
-      stop_ = p;
-      start_ = p + 1;
-    } else if (!IsAddressChar(c)) {
-      stop_ = p;
-      start_ = nullptr;
-    } else if (int n = patterns::kAttributeStartsList.MatchAt(p); n > 0) {
-      stop_ = p;
-      start_ = p + n;
-    }
-  }
+  // Only the last stop before q counts, and whether a byte is a stop depends on it and the
+  // byte before it alone: the bytes not yet looked at are read back from q up to the first
+  // stop, and those before it are never needed. An attribute start holds no ".", so one
+  // that begins before q also ends before it.
+  for (const char* p = q; p > scanned_;)
+    if (StopAt(--p)) break;
   if (q > scanned_) scanned_ = q;
   return stop_ && stop_ >= bound ? start_ : nullptr;
+}
+
+bool AddressStartFinder::StopAt(const char* p) {
+  unsigned char c = *p;
+  if (IsGbkTrailOnly(c) && p > begin_ && static_cast<unsigned char>(p[-1]) >= 0x81)
+    return false;  // the second byte of a GBK character ("\", "|", "[" ...) is no stop
+  if (c == '"' || c == '\'' || c == '(') {
+    stop_ = p;
+    start_ = p + 1;
+  } else if (!IsAddressChar(c)) {
+    stop_ = p;
+    start_ = nullptr;
+  } else if (int n = patterns::kAttributeStartsList.MatchAt(p); n > 0) {
+    stop_ = p;
+    start_ = p + n;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zanbo

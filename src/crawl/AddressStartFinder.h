@@ -3,9 +3,9 @@
 // or nowhere when a byte no address holds comes first. Raw bytes of 0x80 and above belong
 // to the address, and so does a byte of 0x40..0x7E right after one of 0x81 or more (a GBK
 // second byte). The scanners ask this for every extension match of a page; walking back
-// from each match would cost the distance to the page start every time, so the finder
-// remembers the last stop it passed and reads each byte of the page once, however many
-// matches the page holds.
+// from each match to the page start would cost its distance every time, so the finder
+// remembers the last stop it found and reads each byte of the page at most once, however
+// many matches the page holds.
 #pragma once
 
 namespace zanbo {
@@ -20,6 +20,9 @@ class AddressStartFinder {
   const char* Find(const char* bound, const char* q);
 
  private:
+  // Whether the byte at p is a stop; if so it becomes the last stop.
+  bool StopAt(const char* p);
+
   const char* begin_;
   const char* scanned_;          // every byte before this has been looked at
   const char* stop_ = nullptr;   // the last stop before scanned_

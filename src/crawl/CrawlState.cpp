@@ -34,6 +34,7 @@ char g_hostUrl[kHostSize];
 char g_baseUrl[kBaseUrlSize];
 char g_siteFolder[kSiteFolderSize];
 std::string g_pageContentType;
+std::string g_pageTextPath;
 
 EtxList g_downloadedList(kDownloadedListSize);
 EtxList g_cssImageList(kCssImageListSize);

@@ -124,6 +124,9 @@ extern char g_siteFolder[kSiteFolderSize];
 // The Content-Type of the job's page as its server sent it (empty when none), for the charset
 // of its text.
 extern std::string g_pageContentType;
+// Where the text thread saves the job's page's text; empty: under a name made from its
+// address in the layout's text folder.
+extern std::string g_pageTextPath;
 
 extern EtxList g_downloadedList;  // ETX address ETX, per resource taken on this page
 extern EtxList g_cssImageList;    // picture address ETX, per picture named in a stylesheet

@@ -223,6 +223,7 @@ int PageFetch::Run() {
   int result = 0;
   RunEffect([&] {
     g_pageContentType = remote_->ContentType();
+    g_pageTextPath.clear();
     if (!Save(page->data())) {
       Abandon();
       return;
@@ -231,12 +232,12 @@ int PageFetch::Run() {
     g_evTextGo.Set();
     g_evScanGo.Set();
     if (task_->wantText == 1) {
-      ThreadHandle text = ThreadHandle::Start([task = task_] { return TextExtractThread(task); });
-      g_textThread.hThread.Set(text);
+      ThreadHandle text =
+          g_textThread.hThread.Start([task = task_] { return TextExtractThread(task); });
       if (!text) return;
     }
-    ThreadHandle scan = ThreadHandle::Start([task = task_] { return ResourceScanThread(task); });
-    g_scanThread.hThread.Set(scan);
+    ThreadHandle scan =
+        g_scanThread.hThread.Start([task = task_] { return ResourceScanThread(task); });
     result = scan ? 1 : 0;
   });
   return result;

@@ -285,7 +285,7 @@ int Download::Run() {
   if (!file.Close()) return WriteBroken(errno);
   bool saved = false;
   RunEffect([&] {
-    saved = RenamePath(partial_, target_);
+    saved = ReplaceWithPath(partial_, target_);
     error = errno;
     if (saved) {
       partial_.clear();
@@ -355,9 +355,9 @@ bool Download::StartCssImageDispatch() {
   RunEffect([&] {
     uint32_t page = 0;
     if (!g_cssImageDispatch.Claim(&page)) return;
-    ThreadHandle thread = ThreadHandle::Start([page] { return CssImageThread(&g_task, page); });
+    ThreadHandle thread =
+        g_cssImageThread.hThread.Start([page] { return CssImageThread(&g_task, page); });
     started = static_cast<bool>(thread);
-    g_cssImageThread.hThread.Set(thread);
     if (!started) g_cssImageDispatch.Release(page);
   });
   return started;
@@ -416,12 +416,10 @@ bool DispatchToSlot(std::unique_ptr<ResourceItem> item, bool slotZeroOnly) {
         bool started = false;
         RunEffect([&] {
           CopyField(slot.url, kUrlSize, item->url);
-          ThreadHandle thread = ThreadHandle::Start(
+          started = static_cast<bool>(slot.hThread.Start(
               [owned = std::make_shared<std::unique_ptr<ResourceItem>>(std::move(item))] {
                 return ResourceDownloadThread(std::move(*owned));
-              });
-          started = static_cast<bool>(thread);
-          slot.hThread.Set(thread);
+              }));
         });
         return started;
       }

@@ -142,23 +142,25 @@ int TextExtractThread(CrawlTask* task) {
   if (!g_evTextGo.Wait(10000)) return 0;
   BufferRef page = PageBuffer();
   if (!page || !page->data()[0]) return 0;
-  return SavePageText(page->data(), task->url, task->owner, g_pageContentType);
+  return SavePageText(page->data(), task->url, task->owner, g_pageContentType, g_pageTextPath);
 }
 
 int SavePageText(const char* page, const char* url, GrabberWindow* owner,
-                 const std::string& contentType) {
-  // "?" goes from the file's own name only: the folders are the ones the page was saved in.
-  std::string name = TextFileName(url);
-  name.erase(std::remove(name.begin(), name.end(), '?'), name.end());
-  std::string path = TextFolderPath() + "/" + name + ".txt";
+                 const std::string& contentType, std::string path) {
   AppendLog(owner, Gbk("正在保存：") + url + Gbk("的文本"), LogPane::Download);
-  path = CollisionFreePath(path);
+  if (path.empty()) {
+    // "?" goes from the file's own name only: the folders are the ones the page was saved in.
+    std::string name = TextFileName(url);
+    name.erase(std::remove(name.begin(), name.end(), '?'), name.end());
+    path = CollisionFreePath(TextFolderPath() + "/" + name + ".txt");
+  }
 
   // Texts are read by people: UTF-8 with LF line ends, whatever the page's charset.
   const std::string charset = PageCharset(contentType, std::string_view(page, std::strlen(page)));
   File file;
   int error = 0;
   RunEffect([&] {
+    MakeFolderTree(path.substr(0, path.rfind('/')));
     file = File(path, File::Mode::Write, false);
     error = errno;
   });

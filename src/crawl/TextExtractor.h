@@ -16,10 +16,11 @@ class File;
 // text file was written.
 int TextExtractThread(CrawlTask* task);
 // The text of a zero-terminated page saved for the page at url (its answer's Content-Type
-// given) in the text folder of the current layout, with its log lines. 1 when saved (or
+// given) as path (its folder made), or when path is empty under a name made from the
+// address in the text folder of the current layout, with its log lines. 1 when saved (or
 // no file could be made), 0 when the text could not be written.
 int SavePageText(const char* page, const char* url, GrabberWindow* owner,
-                 const std::string& contentType);
+                 const std::string& contentType, std::string path = "");
 
 // Writes the text of a zero-terminated page, written in charset (PageCharset), to file in
 // UTF-8, converting blocks of 5,120 page bytes. The bytes written, or 0 when the conversion

@@ -222,14 +222,12 @@ bool JobController::LaunchCrawlThreads() {
   g_task.owner = &window_;
   CopyField(g_pageThread.url, kUrlSize, address_);
 
-  ThreadHandle page = ThreadHandle::Start([] { return PageThread(&g_task); });
-  g_pageThread.hThread.Set(page);
+  ThreadHandle page = g_pageThread.hThread.Start([] { return PageThread(&g_task); });
   if (!page) return false;
-  ThreadHandle watchdog = ThreadHandle::Start([this, timings = timings_] {
+  ThreadHandle watchdog = g_watchdogThread.hThread.Start([this, timings = timings_] {
     return WatchdogThread(
         &g_task, [this] { FinishJob(); }, timings);
   });
-  g_watchdogThread.hThread.Set(watchdog);
   if (!watchdog) {
     g_pageThread.hThread.TerminateAndClear();
     return false;

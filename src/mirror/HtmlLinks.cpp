@@ -1,6 +1,7 @@
 #include "mirror/HtmlLinks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -21,8 +22,8 @@ enum class Carries {
 };
 
 struct UrlAttribute {
-  const char* tag;
-  const char* attribute;
+  std::string_view tag;
+  std::string_view attribute;
   Carries carries;
 };
 
@@ -54,7 +55,17 @@ constexpr UrlAttribute kUrlAttributes[] = {
 };
 
 bool CarriesUrls(std::string_view tag) {
-  if (tag.empty() || tag.size() > 6) return false;
+  constexpr size_t kLongest = 6;
+  // Most tags are turned away by their length and first letter, before any comparison.
+  static const auto kFirstLetters = [] {
+    std::array<uint32_t, kLongest + 1> letters{};
+    for (const UrlAttribute& entry : kUrlAttributes)
+      letters[entry.tag.size()] |= 1u << (entry.tag[0] - 'a');
+    return letters;
+  }();
+  if (tag.empty() || tag.size() > kLongest) return false;
+  unsigned letter = static_cast<unsigned char>(tag[0]) - 'a';
+  if (letter >= 26 || !(kFirstLetters[tag.size()] >> letter & 1)) return false;
   auto less = [](const UrlAttribute& entry, std::string_view key) { return key.compare(entry.tag) > 0; };
   const UrlAttribute* at = std::lower_bound(std::begin(kUrlAttributes), std::end(kUrlAttributes), tag, less);
   return at != std::end(kUrlAttributes) && tag == at->tag;

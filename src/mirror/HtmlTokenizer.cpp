@@ -12,10 +12,10 @@ char Lower(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c 
 
 // Elements whose content is text up to their own end tag, never markup.
 bool IsRawTextElement(std::string_view name) {
-  static const char* const kNames[] = {"script", "style",   "textarea", "title",    "xmp",
-                                       "iframe", "noembed", "noframes", "plaintext"};
+  static constexpr std::string_view kNames[] = {"script", "style",   "textarea", "title",    "xmp",
+                                                 "iframe", "noembed", "noframes", "plaintext"};
   if (name.size() < 3 || name.size() > 9) return false;
-  for (const char* raw : kNames)
+  for (std::string_view raw : kNames)
     if (name == raw) return true;
   return false;
 }
@@ -95,21 +95,23 @@ class Tokenizer {
   // The states inside a tag, one case each; a loop rather than calls, so a tag with any
   // number of attributes costs no stack.
   size_t Tag(size_t i, bool endTag) {
-    name_.clear();
-    names_.clear();
     attributes_.clear();
-    nameStarts_.clear();
+    upperNames_.clear();
     State state = State::TagName;
     size_t valueStart = 0;
     while (i < n_) {
       unsigned char c = p_[i];
       switch (state) {
         case State::TagName: {
-          // The name's run is found first and lowered in one append.
           size_t end = i;
-          while (end < n_ && !IsNameEnd(p_[end])) ++end;
-          AppendLower(name_, i, end);
+          bool upper = false;
+          for (; end < n_ && !IsNameEnd(p_[end]); ++end) upper |= IsUpper(p_[end]);
           if (end >= n_) return n_;
+          if (!endTag) {
+            nameLowered_.clear();
+            name_ = Name(i, end);
+            if (upper) name_ = Lowered(name_, nameLowered_);
+          }
           c = p_[end];
           i = end + 1;
           if (c == '>') return Emit(i, endTag);
@@ -122,18 +124,19 @@ class Tokenizer {
           } else if (c == '/' || c == '>') {
             state = State::AfterAttributeName;
           } else {
-            StartAttribute();
-            if (c == '=') {  // a name that begins with "=" keeps it
-              names_ += '=';
-              ++i;
-            }
+            StartAttribute(i);
+            if (c == '=') ++i;  // a name that begins with "=" keeps it
             state = State::AttributeName;
           }
           break;
         case State::AttributeName: {
           size_t end = i;
-          while (end < n_ && !IsNameEnd(p_[end]) && p_[end] != '=') ++end;
-          AppendLower(names_, i, end);
+          bool upper = false;
+          for (; end < n_ && !IsNameEnd(p_[end]) && p_[end] != '='; ++end) upper |= IsUpper(p_[end]);
+          // The name runs from where the attribute began (an "=" it begins with included).
+          std::string_view& name = attributes_.back().name;
+          name = Name(name.data() - p_, end);
+          if (upper) upperNames_.push_back(attributes_.size() - 1);
           i = end;
           if (i < n_ && p_[i] == '=') {
             state = State::BeforeAttributeValue;
@@ -155,7 +158,7 @@ class Tokenizer {
           } else if (c == '>') {
             return Emit(i + 1, endTag);
           } else {
-            StartAttribute();
+            StartAttribute(i);
             state = State::AttributeName;
           }
           break;
@@ -216,16 +219,23 @@ class Tokenizer {
   }
 
   static bool IsNameEnd(unsigned char c) { return IsSpace(c) || c == '/' || c == '>'; }
+  static bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
 
-  void AppendLower(std::string& to, size_t from, size_t end) const {
-    size_t at = to.size();
-    to.append(p_ + from, end - from);
-    for (size_t k = at; k < to.size(); ++k) to[k] = Lower(to[k]);
+  std::string_view Name(size_t begin, size_t end) const {
+    return std::string_view(p_ + begin, end - begin);
   }
 
-  void StartAttribute() {
+  // A name with upper-case letters, lowered at the end of buffer (earlier names in it stay
+  // where they are as long as it does not grow past its capacity).
+  static std::string_view Lowered(std::string_view name, std::string& buffer) {
+    size_t at = buffer.size();
+    for (char c : name) buffer += Lower(c);
+    return std::string_view(buffer).substr(at);
+  }
+
+  void StartAttribute(size_t at) {
     attributes_.push_back({});
-    nameStarts_.push_back(names_.size());
+    attributes_.back().name = Name(at, at);
   }
 
   void SetValue(size_t from, size_t to) {
@@ -237,11 +247,13 @@ class Tokenizer {
 
   size_t Emit(size_t i, bool endTag) {
     if (endTag) return i;
-    // The names were collected in one buffer that may have moved while it grew.
-    for (size_t k = 0; k < attributes_.size(); ++k) {
-      size_t end = k + 1 < attributes_.size() ? nameStarts_[k + 1] : names_.size();
-      attributes_[k].name = std::string_view(names_).substr(nameStarts_[k], end - nameStarts_[k]);
-    }
+    // Names that need lowering go to one buffer, sized first so that none moves; the others
+    // are the page's own bytes.
+    size_t lowered = 0;
+    for (size_t k : upperNames_) lowered += attributes_[k].name.size();
+    namesLowered_.clear();
+    namesLowered_.reserve(lowered);
+    for (size_t k : upperNames_) attributes_[k].name = Lowered(attributes_[k].name, namesLowered_);
     sink_.OnStartTag(name_, attributes_);
     if (IsRawTextElement(name_)) return name_ == "plaintext" ? n_ : RawText(i);
     return i;
@@ -273,9 +285,10 @@ class Tokenizer {
   const char* p_;
   const size_t n_;
   HtmlTokenSink& sink_;
-  std::string name_;
-  std::string names_;  // the attribute names of the tag, one after another
-  std::vector<size_t> nameStarts_;
+  std::string_view name_;      // of the start tag in hand, lower-case
+  std::string nameLowered_;    // its bytes when the page's were not lower-case
+  std::string namesLowered_;   // the same for its attribute names
+  std::vector<size_t> upperNames_;  // its attributes whose names need lowering
   std::vector<HtmlAttribute> attributes_;
 };
 

@@ -18,16 +18,6 @@ bool KeptInPath(unsigned char c) {
          std::string_view("-._~!$*+,;=@").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-std::vector<std::string> Components(const std::string& path) {
-  std::vector<std::string> parts;
-  for (size_t i = 0; i <= path.size();) {
-    size_t slash = std::min(path.find('/', i), path.size());
-    parts.push_back(path.substr(i, slash - i));
-    i = slash + 1;
-  }
-  return parts;
-}
-
 // An address or fragment put where a link was: nothing in it may end the attribute or the
 // url() it stands in.
 std::string Escaped(std::string_view text, LinkContext context) {
@@ -45,28 +35,41 @@ std::string Escaped(std::string_view text, LinkContext context) {
   return out;
 }
 
+// Put in the document's place once whole: a crash leaves the old document or the new one.
+// No sync per document: hundreds of them would cost seconds, and the old document is no
+// more precious than the new one.
+bool ReplaceDocument(const std::string& path, const std::string& content) {
+  std::string temp = PartialPath(path);
+  File file(temp, File::Mode::Write, false);
+  bool whole = file.IsOpen() && file.Write(content) == content.size();
+  whole = file.Close() && whole;
+  if (whole && ReplaceWithPath(temp, path)) return true;
+  RemoveFile(temp);
+  return false;
+}
+
 }  // namespace
 
 std::string RelativeLink(const std::string& fromFile, const std::string& toFile) {
-  std::vector<std::string> from = Components(fromFile), to = Components(toFile);
+  // The folders both paths share, whole components only.
   size_t common = 0;
-  while (common + 1 < from.size() && common + 1 < to.size() && from[common] == to[common]) ++common;
+  for (size_t i = 0; i < fromFile.size() && i < toFile.size() && fromFile[i] == toFile[i]; ++i)
+    if (fromFile[i] == '/') common = i + 1;
   std::string link;
-  for (size_t i = common; i + 1 < from.size(); ++i) link += "../";
-  for (size_t i = common; i < to.size(); ++i) {
-    if (i > common) link += '/';
-    for (unsigned char c : GbkToUtf8(to[i])) {
-      if (KeptInPath(c))
-        link += static_cast<char>(c);
-      else
-        AppendPercentEscape(link, c);
-    }
+  for (size_t i = common; i < fromFile.size(); ++i)
+    if (fromFile[i] == '/') link += "../";
+  // "/" is never a byte of a GBK character: the rest converts as one piece.
+  for (unsigned char c : GbkToUtf8(std::string_view(toFile).substr(common))) {
+    if (KeptInPath(c) || c == '/')
+      link += static_cast<char>(c);
+    else
+      AppendPercentEscape(link, c);
   }
   return link;
 }
 
-bool RewriteDocument(const SavedDocument& document,
-                     const std::function<std::string(const std::string& address)>& savedPathOf) {
+bool RewriteDocument(const SavedDocument& document, const LinkTargets& targets,
+                     OfflineTally& tally) {
   std::optional<std::string> text = ReadWholeFile(document.path);
   if (!text) return false;
   std::vector<const RecordedLink*> links;
@@ -77,31 +80,38 @@ bool RewriteDocument(const SavedDocument& document,
   });
   std::string out;
   out.reserve(text->size() + text->size() / 8);
+  struct Span {
+    size_t offset, length;
+  };
+  std::vector<Span> local;  // in out
   size_t copied = 0;
   for (const RecordedLink* link : links) {
-    if (link->offset < copied || link->offset + link->length > text->size()) continue;
+    if (link->offset < copied || link->offset + link->length > text->size() ||
+        (!link->base && link->target >= targets.addresses.size()))
+      continue;
     out.append(*text, copied, link->offset - copied);
-    std::string local = link->base ? document.path : savedPathOf(link->target);
-    if (!local.empty())
-      out += RelativeLink(document.path, local);
-    else
-      out += Escaped(link->target, link->context);
+    if (link->base) {
+      out += RelativeLink(document.path, document.path);
+    } else if (const std::string& saved = targets.savedPaths[link->target]; !saved.empty()) {
+      size_t at = out.size();
+      out += RelativeLink(document.path, saved);
+      local.push_back({at, out.size() - at});
+    } else {
+      out += Escaped(targets.addresses[link->target], link->context);
+    }
     if (!link->fragment.empty() && !link->base)
       (out += '#') += Escaped(link->fragment, link->context);
     copied = link->offset + link->length;
   }
   out.append(*text, copied);
-  if (out == *text) return true;
-  // Renamed over the page once whole: a crash leaves the old page or the new one. No sync
-  // per page: hundreds of them would cost seconds, and the old page is no more precious
-  // than the new one.
-  std::string temp = PartialPath(document.path);
-  File file(temp, File::Mode::Write, false);
-  bool whole = file.IsOpen() && file.Write(out) == out.size();
-  whole = file.Close() && whole;
-  if (whole && RenamePath(temp, document.path)) return true;
-  RemoveFile(temp);
-  return false;
+  if (out != *text && !ReplaceDocument(document.path, out)) {
+    tally.CheckSavedDocument({document.path, document.page});
+    return false;
+  }
+  tally.BeginDocument({document.path, document.page});
+  for (const Span& span : local)
+    tally.CheckLink(std::string_view(out).substr(span.offset, span.length));
+  return true;
 }
 
 }  // namespace zanbo::mirror

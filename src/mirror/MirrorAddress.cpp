@@ -28,18 +28,16 @@ void AppendEncoded(std::string& out, std::string_view text) {
 
 // The link as a browser takes it: no blanks around it, no tabs or line breaks in it, "\" as
 // "/" (http and https only, the only schemes the mirror follows).
-std::string CleanLink(std::string_view link) {
+void CleanLink(std::string_view link, std::string& out) {
   size_t first = 0, last = link.size();
   while (first < last && IsBlankOrControl(link[first])) ++first;
   while (last > first && IsBlankOrControl(link[last - 1])) --last;
-  std::string out;
-  out.reserve(last - first);
+  out.clear();
   for (size_t i = first; i < last; ++i) {
     char c = link[i];
     if (c == '\t' || c == '\n' || c == '\r') continue;
     out += c == '\\' ? '/' : c;
   }
-  return out;
 }
 
 // The scheme of a link ("mailto" of "mailto:x"), empty when it has none.
@@ -92,7 +90,8 @@ bool SplitAddress(std::string_view address, AddressParts* parts) {
 
 std::string CanonicalAddress(std::string_view address) {
   AddressParts parts;
-  std::string cleaned = CleanLink(address);
+  std::string cleaned;
+  CleanLink(address, cleaned);
   if (!SplitAddress(cleaned, &parts)) return "";
   std::string out = parts.scheme + "://" + parts.authority;
   AppendEncoded(out, parts.path);
@@ -103,25 +102,41 @@ std::string CanonicalAddress(std::string_view address) {
   return out;
 }
 
-bool ResolveAddress(std::string_view base, std::string_view rawLink, std::string* absolute,
+bool ResolveAddress(std::string_view base, std::string_view link, std::string* absolute,
                     std::string* fragment) {
-  std::string link = CleanLink(rawLink);
-  size_t hash = link.find('#');
-  if (fragment) *fragment = hash == std::string::npos ? "" : link.substr(hash + 1);
-  if (hash != std::string::npos) link.erase(hash);
-  if (link.empty()) return false;  // the page itself
+  LinkResolver resolver(base);
+  int target = resolver.Resolve(link, fragment);
+  if (target < 0) return false;
+  *absolute = resolver.targets()[target];
+  return true;
+}
 
-  AddressParts parts;
-  if (!SplitAddress(base, &parts)) return false;
+LinkResolver::LinkResolver(std::string_view base) : baseValid_(SplitAddress(base, &base_)) {}
+
+int LinkResolver::Resolve(std::string_view rawLink, std::string* fragment) {
+  CleanLink(rawLink, cleaned_);
+  size_t hash = cleaned_.find('#');
+  if (fragment) {
+    if (hash == std::string::npos)
+      fragment->clear();
+    else
+      fragment->assign(cleaned_, hash + 1);
+  }
+  if (hash != std::string::npos) cleaned_.resize(hash);
+  if (cleaned_.empty() || !baseValid_) return -1;  // an empty link is the page itself
+  if (auto known = resolved_.find(cleaned_); known != resolved_.end()) return known->second;
+  auto known = resolved_.emplace(cleaned_, -1).first;
+  std::string link = cleaned_;
+
   std::string_view scheme = SchemeOf(link);
   std::string target;
   if (!scheme.empty()) {
     std::string lower;
     for (char c : scheme) lower += Lower(c);
-    if (lower != "http" && lower != "https") return false;
+    if (lower != "http" && lower != "https") return -1;
     std::string_view after = std::string_view(link).substr(scheme.size() + 1);
     // "http:page.htm" on an http page is a relative link, as browsers read it.
-    if (after.starts_with("//") || lower != parts.scheme)
+    if (after.starts_with("//") || lower != base_.scheme)
       target =
           lower + ":" + std::string(after.starts_with("//") ? after : "//" + std::string(after));
     else
@@ -129,18 +144,21 @@ bool ResolveAddress(std::string_view base, std::string_view rawLink, std::string
   }
   if (target.empty()) {
     if (link.starts_with("//")) {
-      target = parts.scheme + ":" + link;
+      target = base_.scheme + ":" + link;
     } else if (link[0] == '/') {
-      target = parts.scheme + "://" + parts.authority + link;
+      target = base_.scheme + "://" + base_.authority + link;
     } else if (link[0] == '?') {
-      target = parts.scheme + "://" + parts.authority + parts.path + link;
+      target = base_.scheme + "://" + base_.authority + base_.path + link;
     } else {
-      std::string directory = parts.path.substr(0, parts.path.rfind('/') + 1);
-      target = parts.scheme + "://" + parts.authority + directory + link;
+      std::string directory = base_.path.substr(0, base_.path.rfind('/') + 1);
+      target = base_.scheme + "://" + base_.authority + directory + link;
     }
   }
-  *absolute = CanonicalAddress(target);
-  return !absolute->empty();
+  std::string absolute = CanonicalAddress(target);
+  if (absolute.empty()) return -1;
+  known->second = static_cast<int>(targets_.size());
+  targets_.push_back(std::move(absolute));
+  return known->second;
 }
 
 }  // namespace zanbo::mirror

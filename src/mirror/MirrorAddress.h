@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace zanbo::mirror {
 
@@ -30,5 +32,24 @@ std::string CanonicalAddress(std::string_view address);
 // data:, a bare fragment or an empty link, which name the page itself).
 bool ResolveAddress(std::string_view base, std::string_view link, std::string* absolute,
                     std::string* fragment);
+
+// ResolveAddress for the many links of one document: the base is read once, and a link
+// written again (with another fragment, say) is resolved once.
+class LinkResolver {
+ public:
+  explicit LinkResolver(std::string_view base);
+  // The link's target as an index into targets(), -1 when it leads to no http(s) address;
+  // fragment as ResolveAddress gives it.
+  int Resolve(std::string_view link, std::string* fragment);
+  // The targets resolved so far, in the order first met.
+  const std::vector<std::string>& targets() const { return targets_; }
+
+ private:
+  AddressParts base_;
+  bool baseValid_;
+  std::string cleaned_;  // the link in hand, reused
+  std::unordered_map<std::string, int> resolved_;  // link -> index, -1 for none
+  std::vector<std::string> targets_;
+};
 
 }  // namespace zanbo::mirror

@@ -54,9 +54,8 @@ bool StartMirrorDispatch() {
   bool started = true;
   RunEffect([&] {
     if (!run->ClaimDispatcher()) return;
-    ThreadHandle thread = ThreadHandle::Start([run] { return DispatchThread(run); });
-    started = static_cast<bool>(thread);
-    g_cssImageThread.hThread.Set(thread);
+    started = static_cast<bool>(
+        g_cssImageThread.hThread.Start([run] { return DispatchThread(run); }));
     if (!started) run->ReleaseDispatcher();
   });
   return started;
@@ -114,7 +113,7 @@ int MirrorDownload(std::unique_ptr<ResourceItem> item, ThreadSlot& slot) {
       // A stylesheet's links are its own: resolved against its address, not the page's.
       std::string base = CanonicalAddress(remote->FinalUrl());
       document.links =
-          ResolveLinks(FindStylesheetLinks(body), base.empty() ? address : base, nullptr, &found);
+          ResolveLinks(FindStylesheetLinks(body), base.empty() ? address : base, *run, nullptr, &found);
       for (std::string& resource : found)
         if (WantedResource(g_task, resource)) resources.push_back(std::move(resource));
     }

@@ -135,7 +135,7 @@ bool MirrorPageJob::SavePage(const std::string& page) {
   }
   std::vector<std::string> pageLinks, found, resources;
   SavedDocument document{"", true,
-                         ResolveLinks(FindHtmlLinks(page), finalAddress_, &pageLinks, &found)};
+                         ResolveLinks(FindHtmlLinks(page), finalAddress_, *run_, &pageLinks, &found)};
   for (std::string& resource : found)
     if (WantedResource(task_, resource)) resources.push_back(std::move(resource));
   run_->QueueResources(resources);
@@ -152,7 +152,6 @@ bool MirrorPageJob::SavePage(const std::string& page) {
   AppendLog(task_.owner, Gbk("正在下载：") + address_.substr(n > 0 ? n : 0), LogPane::Download);
 
   if (jobPage_) AppendRecordHeaders(address_.c_str());
-  if (task_.wantText == 1) MakeFolderTree(TextFolderPath());
   if (task_.wantPage != 1) return true;
   document.path = run_->AssignPath(canonical_, true);
   if (document.path.empty()) return false;
@@ -173,9 +172,12 @@ bool MirrorPageJob::SavePage(const std::string& page) {
 }
 
 // The job's page goes to the text extractor through the page buffer, as in the other
-// layouts; a page in a slot writes its own text.
+// layouts; a page in a slot writes its own text. Either way the text's name comes from the
+// page's, not from the order in which pages end.
 int MirrorPageJob::SaveText(const std::string& page) {
-  if (!jobPage_) return SavePageText(page.c_str(), address_.c_str(), task_.owner, contentType_);
+  std::string path = run_->TextPathOf(canonical_);
+  if (!jobPage_)
+    return SavePageText(page.c_str(), address_.c_str(), task_.owner, contentType_, path);
   BufferRef buffer = PageBuffer();
   if (!buffer) return 0;
   int result = 0;
@@ -184,9 +186,10 @@ int MirrorPageJob::SaveText(const std::string& page) {
     std::memcpy(buffer->data(), page.data(), length);
     buffer->data()[length] = '\0';
     g_pageContentType = contentType_;
+    g_pageTextPath = path;
     g_evTextGo.Set();
-    ThreadHandle text = ThreadHandle::Start([task = &g_task] { return TextExtractThread(task); });
-    g_textThread.hThread.Set(text);
+    ThreadHandle text =
+        g_textThread.hThread.Start([task = &g_task] { return TextExtractThread(task); });
     result = text ? 1 : 0;
   });
   return result;

@@ -1,7 +1,12 @@
 #include "mirror/MirrorRun.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
+#include "crawl/SaveLayout.h"
 #include "mirror/LinkRewriter.h"
 #include "mirror/MirrorAddress.h"
 #include "mirror/MirrorPath.h"
@@ -25,6 +30,47 @@ std::string Disambiguated(const std::string& relative, const std::string& addres
   size_t dot = relative.rfind('.');
   if (dot == std::string::npos || dot < slash + 2) dot = relative.size();
   return relative.substr(0, dot) + mark + relative.substr(dot);
+}
+
+// Rewrites and checks every document. They are independent: a few threads share them, each
+// with its own tally, and the broken links are then put back in document order. The ones
+// with the most links go first, so no thread is left with a big one at the end.
+OfflineFigures RewriteAll(const std::vector<SavedDocument>& documents, const LinkTargets& targets,
+                          std::vector<BrokenLink>* broken) {
+  std::vector<size_t> order(documents.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return documents[a].links.size() > documents[b].links.size();
+  });
+  std::vector<std::vector<BrokenLink>> brokenOf(documents.size());
+  const size_t workers = std::clamp<size_t>(
+      std::min<size_t>(std::thread::hardware_concurrency(), (documents.size() + 31) / 32), 1, 4);
+  std::vector<OfflineTally> tallies(workers);
+  std::atomic<size_t> next{0};
+  auto rewrite = [&](OfflineTally& tally) {
+    for (size_t k; (k = next++) < order.size();) {
+      RewriteDocument(documents[order[k]], targets, tally);
+      brokenOf[order[k]].swap(tally.broken());
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    try {
+      for (size_t w = 1; w < workers; ++w) helpers.emplace_back(rewrite, std::ref(tallies[w]));
+    } catch (const std::system_error&) {
+      // No more threads to be had: this one does the rest.
+    }
+    rewrite(tallies[0]);
+  }
+  OfflineFigures figures;
+  for (const OfflineTally& tally : tallies) {
+    figures.pages += tally.figures().pages;
+    figures.links += tally.figures().links;
+    figures.broken += tally.figures().broken;
+  }
+  for (std::vector<BrokenLink>& links : brokenOf)
+    std::move(links.begin(), links.end(), std::back_inserter(*broken));
+  return figures;
 }
 
 }  // namespace
@@ -58,6 +104,12 @@ std::string MirrorRun::AssignPath(const std::string& address, bool html) {
   return saveRoot_ + "/" + relative;
 }
 
+std::string MirrorRun::TextPathOf(const std::string& address) {
+  std::string page = AssignPath(address, true);
+  if (page.empty()) return "";
+  return saveRoot_ + "/" + MirrorTextFolder() + page.substr(saveRoot_.size()) + ".txt";
+}
+
 void MirrorRun::MarkSaved(const std::string& address) {
   std::lock_guard lock(mutex_);
   saved_.insert(address);
@@ -75,6 +127,18 @@ void MirrorRun::AddDocument(SavedDocument document) {
   std::lock_guard lock(mutex_);
   if (firstPage_.empty() && document.page) firstPage_ = document.path;
   documents_.push_back(std::move(document));
+}
+
+std::vector<uint32_t> MirrorRun::NumberAddresses(const std::vector<std::string>& addresses) {
+  std::vector<uint32_t> numbers;
+  numbers.reserve(addresses.size());
+  std::lock_guard lock(mutex_);
+  for (const std::string& address : addresses) {
+    auto [entry, added] = numberOf_.try_emplace(address, static_cast<uint32_t>(addressOf_.size()));
+    if (added) addressOf_.push_back(&entry->first);
+    numbers.push_back(entry->second);
+  }
+  return numbers;
 }
 
 void MirrorRun::QueueResources(const std::vector<std::string>& addresses) {
@@ -123,30 +187,29 @@ void MirrorRun::ReleaseDispatcher() {
 
 std::optional<OfflineFigures> MirrorRun::Finish() {
   std::vector<SavedDocument> documents;
+  LinkTargets targets;
+  std::string firstPage;
   {
     std::lock_guard lock(mutex_);
     if (finished_) return std::nullopt;
     finished_ = true;
     documents.swap(documents_);
-  }
-  // Under the lock: a thread abandoned by a stop may still finish a file meanwhile.
-  auto savedPathOf = [this](const std::string& address) -> std::string {
-    std::lock_guard lock(mutex_);
-    if (!saved_.count(address)) return "";
-    return saveRoot_ + "/" + pathOf_.at(address);
-  };
-  std::vector<CheckedDocument> checked;
-  for (const SavedDocument& document : documents) {
-    RewriteDocument(document, savedPathOf);
-    checked.push_back({document.path, document.page});
+    firstPage = firstPage_;
+    // A file that a thread abandoned by a stop finishes after this keeps its live links.
+    targets.addresses.reserve(addressOf_.size());
+    for (const std::string* address : addressOf_) targets.addresses.push_back(*address);
+    targets.savedPaths.resize(addressOf_.size());
+    for (const std::string& address : saved_)
+      if (auto number = numberOf_.find(address); number != numberOf_.end())
+        targets.savedPaths[number->second] = saveRoot_ + "/" + pathOf_.at(address);
   }
   std::vector<BrokenLink> broken;
-  OfflineFigures figures = CheckOffline(checked, &broken);
+  OfflineFigures figures = RewriteAll(documents, targets, &broken);
 
-  if (!firstPage_.empty()) {
+  if (!firstPage.empty()) {
     // The host folder is the first component below the save folder.
-    size_t hostEnd = firstPage_.find('/', saveRoot_.size() + 1);
-    std::string report = firstPage_.substr(0, hostEnd) + "/" + Gbk("离线检查.txt");
+    size_t hostEnd = firstPage.find('/', saveRoot_.size() + 1);
+    std::string report = firstPage.substr(0, hostEnd) + "/" + Gbk("离线检查.txt");
     // For people, in UTF-8; a link keeps the bytes its page wrote.
     std::string text = GbkToUtf8(OfflineCheckLine(figures)) + "\n";
     for (const BrokenLink& link : broken)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,7 @@ namespace zanbo::mirror {
 struct RecordedLink {
   size_t offset = 0;  // the link's bytes in the saved file
   size_t length = 0;
-  std::string target;    // canonical address
+  uint32_t target = 0;   // the run's number for its canonical address
   std::string fragment;  // kept on the rewritten link
   LinkContext context = LinkContext::HtmlAttribute;
   bool base = false;  // <base href>: rewritten to the page itself
@@ -44,12 +45,19 @@ class MirrorRun {
   // a name that another address took, or that a folder of the mirror needs, gets a hash.
   // Empty when the address cannot be saved.
   std::string AssignPath(const std::string& address, bool html);
+  // Where the text of the page at this address goes: its file's path below the run's text
+  // folder, with ".txt" added, so it is as unique as the page's own name and the same in
+  // every run. Empty when the address cannot be saved.
+  std::string TextPathOf(const std::string& address);
   // The file of an address holds its whole content: links to it can be made local.
   void MarkSaved(const std::string& address);
   // A redirect's target is the same file as the address that led there (unless it was
   // fetched in its own right): it is not fetched again and links to it find the file.
   void AddRedirect(const std::string& target, const std::string& address);
   void AddDocument(SavedDocument document);
+  // The run's numbers for these canonical addresses, each address numbered once in the run:
+  // the links of saved documents keep numbers, not copies of their addresses.
+  std::vector<uint32_t> NumberAddresses(const std::vector<std::string>& addresses);
 
   // Resources and pages waiting for a slot, handed to one dispatcher at a time in the order
   // they came: resources of pages fetched in the slots and of stylesheets, and the pages
@@ -83,6 +91,8 @@ class MirrorRun {
   std::unordered_set<std::string> saved_;                // addresses whose file is whole
   std::unordered_set<std::string> files_, folders_;      // relative paths in use
   std::vector<SavedDocument> documents_;
+  std::unordered_map<std::string, uint32_t> numberOf_;
+  std::vector<const std::string*> addressOf_;  // the keys of numberOf_, by number
   std::string firstPage_;  // GBK path
   struct Pending {
     std::string address;

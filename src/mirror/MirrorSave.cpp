@@ -1,5 +1,6 @@
 #include "mirror/MirrorSave.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "crawl/BusyStamp.h"
@@ -16,6 +17,7 @@ namespace zanbo::mirror {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kMostReserved = 8 * 1024 * 1024;
 
 std::string LowerAscii(std::string text) {
   for (char& c : text)
@@ -84,6 +86,10 @@ void ReportBrokenRead(const HttpFile& remote, GrabberWindow* owner, const char* 
 }
 
 bool ReadRest(HttpFile& remote, ThreadSlot& slot, std::string& body, size_t limit) {
+  // Room for the body the server announced, so a page is not moved as it grows; an
+  // announcement is not trusted beyond a few pages' worth.
+  if (int64_t announced = remote.Size(); announced > 0)
+    body.reserve(std::min({limit, static_cast<size_t>(announced), kMostReserved}));
   for (;;) {
     size_t at = body.size();
     if (at >= limit) return true;
@@ -146,7 +152,7 @@ bool SaveStream(HttpFile& remote, ThreadSlot& slot, std::string_view first,
   }
   bool renamed = false;
   RunEffect([&] {
-    renamed = whole && RenamePath(partial, target);
+    renamed = whole && ReplaceWithPath(partial, target);
     if (whole && !renamed) writeError = LastError();
   });
   if (!renamed) RemoveFile(partial);
@@ -164,7 +170,7 @@ bool SaveWhole(std::string_view content, const std::string& target, int& writeEr
     std::string partial = PartialPath(target);
     File file(partial, File::Mode::Write, false);
     bool whole = file.IsOpen() && file.Write(content) == content.size() && file.Close();
-    saved = whole && RenamePath(partial, target);
+    saved = whole && ReplaceWithPath(partial, target);
     if (!saved) {
       writeError = LastError();
       RemoveFile(partial);
@@ -182,7 +188,7 @@ void ReportFailedSave(int writeError, const HttpFile* remote, GrabberWindow* own
 }
 
 std::vector<RecordedLink> ResolveLinks(const std::vector<FoundLink>& found, std::string base,
-                                       std::vector<std::string>* pages,
+                                       MirrorRun& run, std::vector<std::string>* pages,
                                        std::vector<std::string>* resources) {
   // The first <base href> counts for the whole page, as in a browser.
   for (const FoundLink& link : found) {
@@ -191,20 +197,33 @@ std::vector<RecordedLink> ResolveLinks(const std::vector<FoundLink>& found, std:
     if (ResolveAddress(base, link.value, &absolute, &fragment)) base = absolute;
     break;
   }
+  LinkResolver resolver(base);
   std::vector<RecordedLink> recorded;
   recorded.reserve(found.size());
+  enum : uint8_t { kListedAsPage = 1, kListedAsResource = 2 };
+  std::vector<uint8_t> listed;  // by target: each goes on a list once
   for (const FoundLink& link : found) {
     if (link.role == LinkRole::Base) {
-      recorded.push_back({link.offset, link.length, "", "", link.context, true});
+      recorded.push_back({link.offset, link.length, 0, "", link.context, true});
       continue;
     }
-    std::string absolute, fragment;
-    if (!ResolveAddress(base, link.value, &absolute, &fragment)) continue;
-    std::vector<std::string>* list = link.role == LinkRole::Page ? pages : resources;
-    if (list) list->push_back(absolute);
-    recorded.push_back(
-        {link.offset, link.length, std::move(absolute), std::move(fragment), link.context, false});
+    std::string fragment;
+    int target = resolver.Resolve(link.value, &fragment);
+    if (target < 0) continue;
+    listed.resize(resolver.targets().size());
+    const bool page = link.role == LinkRole::Page;
+    std::vector<std::string>* list = page ? pages : resources;
+    const uint8_t mark = page ? kListedAsPage : kListedAsResource;
+    if (list && !(listed[target] & mark)) {
+      listed[target] |= mark;
+      list->push_back(resolver.targets()[target]);
+    }
+    recorded.push_back({link.offset, link.length, static_cast<uint32_t>(target),
+                        std::move(fragment), link.context, false});
   }
+  std::vector<uint32_t> numbers = run.NumberAddresses(resolver.targets());
+  for (RecordedLink& link : recorded)
+    if (!link.base) link.target = numbers[link.target];
   return recorded;
 }
 

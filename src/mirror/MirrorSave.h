@@ -51,10 +51,11 @@ void ReportFailedSave(int writeError, const HttpFile* remote, GrabberWindow* own
                       const std::string& address, const std::string& target);
 
 // The links found in a saved document resolved against base (a <base href> of a page
-// moves it), as the run records them; the page links and resource addresses among them are
-// appended to the two lists (either may be null).
+// moves it), as the run records them (their targets numbered by run); the page links and
+// resource addresses among them are appended to the two lists, each address once (either
+// list may be null).
 std::vector<RecordedLink> ResolveLinks(const std::vector<FoundLink>& found, std::string base,
-                                       std::vector<std::string>* pages,
+                                       MirrorRun& run, std::vector<std::string>* pages,
                                        std::vector<std::string>* resources);
 
 // Whether the task wants a resource of this address (by the kind its extension gives).

@@ -28,10 +28,10 @@ std::string Trimmed(std::string_view link) {
   return std::string(link.substr(first, last - first));
 }
 
-// The native path a local link names, from the native folder of its document.
-std::string NativeTarget(const std::string& nativeFolder, std::string_view link) {
+// The native path a local link names, from the native folder of its document, into path.
+void NativeTarget(const std::string& nativeFolder, std::string_view link, std::string& path) {
   link = link.substr(0, link.find_first_of("?#"));
-  std::string path = nativeFolder;
+  path.assign(nativeFolder);
   path += '/';
   for (size_t i = 0; i < link.size(); ++i) {
     int high, low;
@@ -43,33 +43,48 @@ std::string NativeTarget(const std::string& nativeFolder, std::string_view link)
       path += link[i];
     }
   }
-  return path;
 }
 
 }  // namespace
 
+void OfflineTally::BeginDocument(const CheckedDocument& document) {
+  if (document.page) ++figures_.pages;
+  document_ = document.path;
+  std::string native = NativePath(document.path);
+  nativeFolder_ = native.substr(0, native.rfind('/'));
+}
+
+void OfflineTally::CheckLink(std::string_view link) {
+  ++figures_.links;
+  NativeTarget(nativeFolder_, link, target_);
+  auto known = onDisk_.find(target_);
+  if (known == onDisk_.end()) {
+    struct stat st;
+    known = onDisk_.emplace(target_, ::stat(target_.c_str(), &st) == 0).first;
+  }
+  if (known->second) return;
+  ++figures_.broken;
+  broken_.push_back({document_, std::string(link), Gbk("文件不存在")});
+}
+
+void OfflineTally::CheckSavedDocument(const CheckedDocument& document) {
+  std::optional<std::string> text = ReadWholeFile(document.path);
+  if (!text) return;
+  BeginDocument(document);
+  for (const FoundLink& link :
+       document.page ? FindHtmlLinks(*text) : FindStylesheetLinks(*text)) {
+    if (link.role == LinkRole::Base) continue;
+    std::string value = Trimmed(link.value);
+    if (IsLocal(value)) CheckLink(value);
+  }
+}
+
 OfflineFigures CheckOffline(const std::vector<CheckedDocument>& documents,
                             std::vector<BrokenLink>* broken) {
-  OfflineFigures figures;
-  for (const CheckedDocument& document : documents) {
-    std::optional<std::string> text = ReadWholeFile(document.path);
-    if (!text) continue;
-    if (document.page) ++figures.pages;
-    std::string native = NativePath(document.path);
-    std::string folder = native.substr(0, native.rfind('/'));
-    for (const FoundLink& link :
-         document.page ? FindHtmlLinks(*text) : FindStylesheetLinks(*text)) {
-      if (link.role == LinkRole::Base) continue;
-      std::string value = Trimmed(link.value);
-      if (!IsLocal(value)) continue;
-      ++figures.links;
-      struct stat st;
-      if (::stat(NativeTarget(folder, value).c_str(), &st) == 0) continue;
-      ++figures.broken;
-      if (broken) broken->push_back({document.path, value, Gbk("文件不存在")});
-    }
-  }
-  return figures;
+  OfflineTally tally;
+  for (const CheckedDocument& document : documents) tally.CheckSavedDocument(document);
+  if (broken) *broken = std::move(tally.broken());
+  return tally.figures();
 }
 
 std::string OfflineCheckLine(const OfflineFigures& figures) {

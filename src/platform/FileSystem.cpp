@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,19 @@ bool RemoveFolderTree(std::string_view gbkPath) {
 
 bool RenamePath(std::string_view from, std::string_view to) {
   return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+}
+
+bool ReplaceWithPath(std::string_view from, std::string_view to) {
+  std::string source = NativePath(from), target = NativePath(to);
+  // Exchanged, then the old content dropped: ext4 starts writing a file out at once when it
+  // is renamed over another, which an exchange does not ask for.
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::unlink(source.c_str()) == 0) return true;
+    // What stood at to was no file (a folder, say): put both back.
+    ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+    return false;
+  }
+  return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool LinkOrCopyFile(std::string_view from, std::string_view to) {

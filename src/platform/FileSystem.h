@@ -20,6 +20,9 @@ bool CanWriteIn(std::string_view gbkFolder);
 bool RemoveFile(std::string_view gbkPath);
 bool RemoveFolderTree(std::string_view gbkPath);
 bool RenamePath(std::string_view from, std::string_view to);
+// Puts the file at from in the place of the file at to, in one step, as RenamePath does;
+// false (and nothing moved) when to is a folder.
+bool ReplaceWithPath(std::string_view from, std::string_view to);
 // Gives the file at from a second name at to (replacing a file there): a hard link, or a
 // copy where the file system has none. False when to was not made.
 bool LinkOrCopyFile(std::string_view from, std::string_view to);

@@ -17,7 +17,7 @@ std::condition_variable g_runningChanged;
 int g_running = 0;
 int g_ended = 0;  // worker threads that have returned, ever
 
-std::mutex g_recordSetsMutex;  // taken by ThreadRecord::Set and HoldSets
+std::mutex g_recordSetsMutex;  // taken by ThreadRecord::Start, Set and HoldSets
 
 // Threads that have run their routine wait a while for the next one: a crawl starts a thread
 // per resource, and making one costs more than fetching a small picture over a local network.
@@ -124,6 +124,14 @@ int ThreadHandle::Result() const { return state_ ? state_->result.load() : -1; }
 
 void ThreadHandle::Terminate() {
   if (state_) state_->token.Cancel();
+}
+
+ThreadHandle ThreadRecord::Start(std::function<int()> routine) {
+  std::lock_guard sets(g_recordSetsMutex);
+  ThreadHandle handle = ThreadHandle::Start(std::move(routine));
+  std::lock_guard lock(mutex_);
+  handle_ = handle;
+  return handle;
 }
 
 void ThreadRecord::Set(ThreadHandle handle) {

@@ -83,6 +83,11 @@ class ThreadHandle {
 // clears it, the window stops it): a ThreadHandle behind a lock.
 class ThreadRecord {
  public:
+  // Starts routine on a new thread and records it in one step, so records are set in the
+  // order their threads start: a dispatcher that ran and ended before its starter recorded
+  // it can never then hide the one started after it. An empty handle when the thread could
+  // not be made.
+  ThreadHandle Start(std::function<int()> routine);
   void Set(ThreadHandle handle);
   ThreadHandle Get() const;
   bool Alive() const;
@@ -91,7 +96,8 @@ class ThreadRecord {
   void TerminateAndClear();
   bool Empty() const;
 
-  // While the returned lock is held no record takes a new thread. A look over several records
+  // While the returned lock is held no record takes a new thread, and no thread is started
+  // into a record. A look over several records
   // under it cannot miss work handed on: a thread that starts another and then ends (the scan
   // handing a download to a slot) either is still seen alive or has set the new thread's
   // record before the look began.

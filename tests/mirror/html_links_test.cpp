@@ -31,6 +31,7 @@ TEST(HtmlLinks, FindsLinksAsABrowserReadsTheTags) {
   const Case cases[] = {
       {R"t(<a class="reference internal" href="a.html">)t", {"P a.html|a.html"}},
       {R"t(<A HREF='B.html' Class=x>)t", {"P B.html|B.html"}},
+      {R"t(<IMG =Src=no.png STYLE="x:url(s.png)" SrC="u.png">)t", {"R s.png|s.png", "R u.png|u.png"}},
       {"<a\nclass=x\n  href=c.html\n>", {"P c.html|c.html"}},
       {R"t(<a href="p?x=1&amp;y=2">)t", {"P p?x=1&y=2|p?x=1&amp;y=2"}},
       {R"t(<a href="&#x2F;s&#47;t">)t", {"P /s/t|&#x2F;s&#47;t"}},

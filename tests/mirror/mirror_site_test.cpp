@@ -119,7 +119,7 @@ class MirrorSiteTest : public test::CrawlTest {
       server_.Add(picture, {.contentType = "image/png", .body = std::string("PNG ") + picture});
   }
 
-  void RunMirror(int depth, const std::string& start = "/", uint8_t threads = 7) {
+  void RunMirror(int depth, const std::string& start = "/", uint8_t threads = 7, bool text = false) {
     InitDataPaths(dir_ / "program", dir_ / "data");
     SettingsRecord settings;
     settings.classifyByType = kMirrorLayout;
@@ -132,7 +132,7 @@ class MirrorSiteTest : public test::CrawlTest {
     JobController controller(window_, JobTimings::EventDriven(0));
     window_.SetAddressText(server_.Url(start));
     window_.SetDepthIndex(depth);
-    const int kinds[6] = {1, 0, 1, 1, 1, 1};
+    const int kinds[6] = {1, text ? 1 : 0, 1, 1, 1, 1};
     window_.SetKindBoxes(kinds);
     controller.StartOrStop();
     for (auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -216,6 +216,17 @@ TEST_F(MirrorSiteTest, PagesFetchedAtOnceInTheSlotsAreEachFetchedOnce) {
       EXPECT_EQ(Saved(folder.substr(1) + name).find("href=\"0.html\""), 3u) << name;
     }
   }
+}
+
+// Pages saved at once in the slots would race for "index.txt", "index_1.txt"...: each text
+// is named after its page instead, the same in every run.
+TEST_F(MirrorSiteTest, EachTextIsNamedAfterItsPage) {
+  RunMirror(1, "/", 7, true);
+  const std::string texts = dir_ / "save" + "/" + Gbk("网页文本") + "/" + Host() + "/";
+  for (const char* page : {"index.html", "docs/a.html", "docs/index.html", "list@page=2.html"})
+    EXPECT_TRUE(fs::exists(NativePath(texts + page + ".txt"))) << page;
+  EXPECT_EQ(test::FileText(texts + "list@page=2.html.txt"), " top ");
+  EXPECT_FALSE(fs::exists(NativePath(texts + "index_1.txt")));
 }
 
 // A save folder that takes no more files fails the file with its reason and halts the run,

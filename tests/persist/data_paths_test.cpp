@@ -79,8 +79,12 @@ TEST(DataPaths, TutorialIsFoundBesideTheProgramOrInTheInstalledShareFolder) {
     env.Set("HOME", (dir / "home").c_str());
     env.Set("XDG_CONFIG_HOME", nullptr);
     ASSERT_TRUE(MakeFolderTree(dir / "prefix/bin"));
-    if (c.tutorialBeside) ASSERT_TRUE(WriteWholeFile(dir / "prefix/bin/" + Gbk("教程.html"), "x"));
-    if (c.shareFolder) ASSERT_TRUE(MakeFolderTree(dir / "prefix/share/zanbo"));
+    if (c.tutorialBeside) {
+      ASSERT_TRUE(WriteWholeFile(dir / "prefix/bin/" + Gbk("教程.html"), "x"));
+    }
+    if (c.shareFolder) {
+      ASSERT_TRUE(MakeFolderTree(dir / "prefix/share/zanbo"));
+    }
 
     InitDataPaths(dir / "prefix/bin", dir / "data");
     EXPECT_EQ(g_sharedFolder, dir / c.sharedFolder) << c.layout;

@@ -84,6 +84,20 @@ TEST(FileSystem, FoldersFilesAndNonAsciiNames) {
   EXPECT_EQ(FileSize(file), 1);
   EXPECT_TRUE(RenamePath(file, folder + "/b"));
   EXPECT_FALSE(PathExists(file));
+
+  // A replacement takes the place of a file, new or old, and never of a folder.
+  const std::string newer = folder + "/" + Gbk("新"), other = folder + "/c";
+  for (const std::string& target : {folder + "/b", other}) {
+    ASSERT_TRUE(WriteWholeFile(newer, "new"));
+    EXPECT_TRUE(ReplaceWithPath(newer, target)) << target;
+    EXPECT_EQ(ReadWholeFile(target), "new");
+    EXPECT_FALSE(PathExists(newer));
+  }
+  ASSERT_TRUE(WriteWholeFile(newer, "new"));
+  ASSERT_TRUE(MakeFolder(folder + "/d"));
+  EXPECT_FALSE(ReplaceWithPath(newer, folder + "/d"));
+  EXPECT_EQ(ReadWholeFile(newer), "new");
+  EXPECT_TRUE(IsFolder(folder + "/d"));
   EXPECT_TRUE(RemoveFolderTree(dir / Gbk("网站")));
   EXPECT_FALSE(PathExists(folder));
 }
@@ -111,6 +125,25 @@ TEST(Thread, AliveUntilTheRoutineReturns) {
   EXPECT_FALSE(t.Alive());
   EXPECT_EQ(t.Result(), 7);
   EXPECT_FALSE(ThreadHandle().Alive());
+}
+
+// A dispatcher that starts the next one into its own record and ends at once: the record
+// keeps the thread started last, which the job's end check must still see.
+TEST(Thread, ARecordKeepsTheThreadStartedLast) {
+  ThreadRecord record;
+  AutoResetEvent release;
+  std::atomic<bool> handedOn{false};
+  ThreadHandle first = record.Start([&] {
+    record.Start([&] { return release.Wait(5000) ? 2 : 0; });
+    handedOn = true;
+    return 1;
+  });
+  ASSERT_TRUE(first);
+  while (!handedOn || first.Alive()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(record.Alive()) << "the record went back to the thread that had ended";
+  release.Set();
+  ASSERT_TRUE(WaitForWorkerThreads(5000));
+  EXPECT_EQ(record.Get().Result(), 2);
 }
 
 TEST(Thread, AnEndBeforeTheWaitStillEndsTheWait) {

@@ -29,6 +29,7 @@ void ResetCrawlState() {
   std::memset(g_baseUrl, 0, kBaseUrlSize);
   std::memset(g_siteFolder, 0, kSiteFolderSize);
   g_pageContentType.clear();
+  g_pageTextPath.clear();
   g_downloadedList.Clear();
   g_cssImageList.Clear();
   ResetCssImageDispatch();
