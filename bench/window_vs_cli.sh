@@ -73,8 +73,7 @@ for name, record in (("setting.pkz", settings), ("config.ini", bytes(state) + ta
 PY
 }
 
-summary_utf8='完成！共下载了'
-summary_gbk=$(printf '%s' "$summary_utf8" | iconv -f UTF-8 -t GBK)
+summary_utf8='完成！共下载了'  # the record files are UTF-8
 declare -A times files
 run_window() {
   local home=$work/xdg save=$work/out start end
@@ -84,13 +83,28 @@ run_window() {
   local app=$!
   DISPLAY=":$display" xdotool search --sync --onlyvisible --name "Zanbo网页下载器3.3" windowactivate --sync \
     >/dev/null 2>&1
+  # One watcher started beforehand looks at the end of the download records only: a grep
+  # over the saved tree (megabytes of archives) every few milliseconds, and even a process
+  # started for each look, took CPU from the run being timed.
+  python3 - "$save" "$summary_utf8" >"$work/seen" <<'PY' &
+import glob, sys, time
+save, summary = sys.argv[1], sys.argv[2].encode()
+while True:
+    for path in glob.glob(save + "/*/*/下载记录.txt"):
+        with open(path, "rb") as record:
+            record.seek(0, 2)
+            record.seek(max(0, record.tell() - 4096))
+            if summary in record.read():
+                print(f"{time.time():.6f}")
+                sys.exit()
+    time.sleep(0.002)
+PY
+  local watcher=$!
   sleep 1
   start=$(date +%s.%N)
   DISPLAY=":$display" xdotool key Return
-  # Only the download records: searching the whole saved tree (megabytes of archives) every
-  # few milliseconds took the CPU from the run being timed.
-  until grep -qsF -e "$summary_utf8" -e "$summary_gbk" "$save"/*/*/下载记录.txt; do sleep 0.01; done
-  end=$(date +%s.%N)
+  wait "$watcher"
+  end=$(cat "$work/seen")
   kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true
   times[window]+="$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}') "
   files[window]+="$(find "$save" -type f | wc -l) "
