@@ -32,7 +32,7 @@ SERVE_ONLY=1 bash bench/cli_vs_wget.sh >"$work/serve.log" 2>&1 &
 pids+=($!)
 url=""
 for _ in $(seq 600); do
-  url=$(sed -n 's/^serving //p' "$work/serve.log")
+  url=$(sed -n 's/^serving //p' "$work/serve.log" 2>/dev/null || true)  # not written yet
   [[ -n $url ]] && break
   sleep 0.1
 done
