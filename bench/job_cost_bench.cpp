@@ -8,10 +8,6 @@
 #include <thread>
 
 #include "jobs/JobController.h"
-#include "persist/DataPaths.h"
-#include "persist/Schedule.h"
-#include "persist/SettingsRecord.h"
-#include "platform/FileSystem.h"
 #include "platform/Thread.h"
 #include "support/CrawlFixture.h"
 #include "support/FakeWindow.h"
@@ -55,12 +51,7 @@ void AddChain(test::TestServer& server, const std::string& chain, int pages) {
 struct Environment {
   Environment() {
     test::ResetCrawlState();
-    InitDataPaths(dir / "program", dir / "data");
-    MakeFolderTree(dir / "save");
-    SettingsRecord settings;
-    SetSaveFolder(settings, dir / "save");
-    WriteSettingsRecord(settings);
-    g_repeatCount = kNoSchedule;
+    test::UseDataFolder(dir.path(), dir / "save");
     AddChain(server, "short", 20);
     AddChain(server, "long", 200);
     window.SetDepthIndex(10);

@@ -12,10 +12,6 @@
 #include "crawl/CrawlState.h"
 #include "jobs/JobController.h"
 #include "jobs/RunProgress.h"
-#include "persist/DataPaths.h"
-#include "persist/Schedule.h"
-#include "persist/SettingsRecord.h"
-#include "platform/FileSystem.h"
 #include "platform/TextFile.h"
 #include "support/CrawlFixture.h"
 #include "support/FakeWindow.h"
@@ -55,12 +51,7 @@ void AddSite(test::TestServer& server) {
 struct Environment {
   Environment() {
     test::ResetCrawlState();
-    InitDataPaths(dir / "program", dir / "data");
-    MakeFolderTree(dir / "save");
-    SettingsRecord settings;
-    SetSaveFolder(settings, dir / "save");
-    WriteSettingsRecord(settings);
-    g_repeatCount = kNoSchedule;
+    test::UseDataFolder(dir.path(), dir / "save");
     AddSite(server);
     window.SetDepthIndex(1);
   }

@@ -15,9 +15,6 @@
 #include "cli/CliOptions.h"
 #include "crawl/CrawlState.h"
 #include "jobs/JobController.h"
-#include "persist/DataPaths.h"
-#include "persist/Schedule.h"
-#include "persist/SettingsRecord.h"
 #include "persist/WindowState.h"
 #include "platform/FileSystem.h"
 #include "platform/Gbk.h"
@@ -271,12 +268,7 @@ class CliRunTest : public test::CrawlTest {
 
 TEST_F(CliRunTest, SavesTheSameTreeAsTheWindow) {
   // The window's side: its job logic on an in-memory window, with its own timings.
-  InitDataPaths(dir_ / "program", dir_ / "data");
-  SettingsRecord settings;
-  SetSaveFolder(settings, dir_ / "window");
-  fs::create_directories(dir_ / "window");
-  ASSERT_TRUE(WriteSettingsRecord(settings));
-  g_repeatCount = kNoSchedule;
+  ASSERT_TRUE(test::UseDataFolder(dir_.path(), dir_ / "window"));
   g_windowState = WindowState{};
   test::FakeWindow window;
   {

@@ -69,13 +69,8 @@ class JobRunTest : public test::CrawlTest {
  protected:
   void SetUp() override {
     CrawlTest::SetUp();
-    InitDataPaths(dir_ / "program", dir_ / "data");
     MakeFolderTree(dir_ / "program");
-    MakeFolderTree(dir_ / "save");
-    SettingsRecord settings;
-    SetSaveFolder(settings, dir_ / "save");
-    ASSERT_TRUE(WriteSettingsRecord(settings));
-    g_repeatCount = kNoSchedule;
+    ASSERT_TRUE(test::UseDataFolder(dir_.path(), dir_ / "save"));
     g_windowState = WindowState{};
     AddSite(server_);
     site_ = SiteNameOfHost(server_.Url("/").substr(7, server_.Url("/").size() - 8));

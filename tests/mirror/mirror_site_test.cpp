@@ -13,8 +13,6 @@
 #include "jobs/JobController.h"
 #include "mirror/MirrorPath.h"
 #include "mirror/OfflineCheck.h"
-#include "persist/DataPaths.h"
-#include "persist/Schedule.h"
 #include "persist/SettingsRecord.h"
 #include "persist/WindowState.h"
 #include "platform/FileSystem.h"
@@ -120,14 +118,10 @@ class MirrorSiteTest : public test::CrawlTest {
   }
 
   void RunMirror(int depth, const std::string& start = "/", uint8_t threads = 7, bool text = false) {
-    InitDataPaths(dir_ / "program", dir_ / "data");
     SettingsRecord settings;
     settings.classifyByType = kMirrorLayout;
     settings.threadCount = threads;
-    SetSaveFolder(settings, dir_ / "save");
-    fs::create_directories(NativePath(dir_ / "save"));
-    ASSERT_TRUE(WriteSettingsRecord(settings));
-    g_repeatCount = kNoSchedule;
+    ASSERT_TRUE(test::UseDataFolder(dir_.path(), dir_ / "save", settings));
     g_windowState = WindowState{};
     JobController controller(window_, JobTimings::EventDriven(0));
     window_.SetAddressText(server_.Url(start));

@@ -5,10 +5,21 @@
 #include "crawl/CrawlState.h"
 #include "crawl/Log.h"
 #include "crawl/ResourceDownloader.h"
+#include "persist/DataPaths.h"
+#include "persist/Schedule.h"
 #include "platform/FileSystem.h"
 #include "platform/Thread.h"
 
 namespace zanbo::test {
+
+bool UseDataFolder(const std::string& dir, const std::string& saveFolder,
+                   SettingsRecord settings) {
+  InitDataPaths(dir + "/program", dir + "/data");
+  MakeFolderTree(saveFolder);
+  SetSaveFolder(settings, saveFolder);
+  g_repeatCount = kNoSchedule;
+  return WriteSettingsRecord(settings);
+}
 
 void ResetCrawlState() {
   StopAllCrawlThreads();

@@ -6,11 +6,18 @@
 
 #include <string>
 
+#include "persist/SettingsRecord.h"
 #include "support/TempDir.h"
 
 namespace zanbo::test {
 
 void ResetCrawlState();
+
+// The data folder below dir (dir/program, dir/data), settings that save into saveFolder
+// (made here) and no timed download, as a job started from the window finds them. False
+// when the settings could not be written.
+bool UseDataFolder(const std::string& dir, const std::string& saveFolder,
+                   SettingsRecord settings = {});
 
 class CrawlTest : public ::testing::Test {
  protected:
