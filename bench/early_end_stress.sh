@@ -18,25 +18,10 @@ depth=${DEPTH:-3}
 cli=${ZANBO_CLI:-build/src/cli/zanbo-cli}
 [[ -x $cli ]] || { echo "build zanbo-cli first: cmake --build build --target zanbo-cli" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/zanbo-stress.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
+source bench/bench_site_server.sh
+start_bench_work zanbo-stress
 # Small archives: the disk load comes from the loaders, not from the site.
-ARCHIVE_MB=${ARCHIVE_MB:-1} SERVE_ONLY=1 bash bench/cli_vs_wget.sh >"$work/serve.log" 2>&1 &
-pids+=($!)
-url=""
-for _ in $(seq 600); do
-  url=$(sed -n 's/^serving //p' "$work/serve.log")
-  [[ -n $url ]] && break
-  sleep 0.1
-done
-[[ -n $url ]] || { cat "$work/serve.log" >&2; exit 1; }
+ARCHIVE_MB=${ARCHIVE_MB:-1} serve_bench_site
 
 # What a run saved: every file's path, with its size unless it is a record file.
 listing() {

@@ -19,24 +19,9 @@ for tool in Xvfb openbox xdotool python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
-work=$(mktemp -d /tmp/zanbo-window.XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-SERVE_ONLY=1 bash bench/cli_vs_wget.sh >"$work/serve.log" 2>&1 &
-pids+=($!)
-url=""
-for _ in $(seq 600); do
-  url=$(sed -n 's/^serving //p' "$work/serve.log" 2>/dev/null || true)  # not written yet
-  [[ -n $url ]] && break
-  sleep 0.1
-done
-[[ -n $url ]] || { cat "$work/serve.log" >&2; exit 1; }
+source bench/bench_site_server.sh
+start_bench_work zanbo-window
+serve_bench_site
 
 display=91
 while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
