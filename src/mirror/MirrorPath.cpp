@@ -16,6 +16,15 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   return true;
 }
 
+// ".css" of "s.css": letters and digits after the last dot, empty when there are none.
+std::string_view ExtensionOfName(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return {};
+  for (char c : name.substr(dot + 1))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return {};
+  return name.substr(dot);
+}
+
 }  // namespace
 
 std::string DiskComponent(std::string_view encoded) {
@@ -42,7 +51,14 @@ std::string MirrorPathOf(std::string_view canonicalAddress, bool html) {
   }
   std::string name(rest.substr(lastSlash + 1));
   if (name.empty()) name = "index.html";
-  if (parts.hasQuery) (name += '@') += parts.query;
+  if (parts.hasQuery) {
+    // The query goes into the name, and a file's type stays at its end (a page's is added
+    // below): a browser reading the copy from disk knows a stylesheet or a picture by it
+    // ("s.css?v=2" -> "s.css@v=2.css").
+    const std::string extension(html ? "" : ExtensionOfName(name));
+    (name += '@') += parts.query;
+    name += extension;
+  }
   if (html && !EndsWithNoCase(name, ".html") && !EndsWithNoCase(name, ".htm")) name += ".html";
   return path + "/" + DiskComponent(name);
 }

@@ -42,6 +42,8 @@ TEST(MirrorPath, MapsEveryAddressInsideItsHostFolder) {
       {"http://h/a/B.HTM", true, "h/a/B.HTM"},
       {"http://h/a/b.png", false, "h/a/b.png"},
       {"http://h/list?page=2", true, "h/list@page=2.html"},
+      {"http://h/_static/s.css?2022.1", false, "h/_static/s.css@2022.1.css"},
+      {"http://h/p.php?id=3", true, "h/p.php@id=3.html"},
       {"http://h/s%20p%E4%B8%AD.css", false, "h/s p" + Gbk("中") + ".css"},
       {"http://h/%2e%2e/%2E%2E/x", false, "h/__/__/x"},
       {"http://h/..%2F..%2Fevil.png", false, "h/.._.._evil.png"},
